@@ -1,0 +1,80 @@
+// KaScreen.h - the platform-neutral record of one screen.
+//
+// A screen record holds where the screen lies on the desktop, its colour
+// depth, refresh rate, scale, rotation, primary and mirror flags, and the
+// monitor's EDID record, which it owns and destroys with itself. Records are
+// created on the heap by a back end, owned by the screen manager and lent to
+// callers; they are never copied. The virtual operations answer what only a
+// platform back end knows; the base answers are neutral. Field order and
+// virtual slot order are part of the ABI.
+#ifndef KA_SCREEN_H
+#define KA_SCREEN_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "KaExport.h"
+#include "libkarvo2.h"
+
+class KaEdid;
+
+class KA_EXPORT KaScreen {
+public:
+    // Takes ownership of edid (null allowed); the flags start false.
+    KaScreen(const KaRect& bounds, const uint32_t& colorDepth, const double& refreshRate,
+             const KaScale& scale, const KaRotation& rotation, KaEdid* edid);
+    virtual ~KaScreen();
+
+    KaScreen(const KaScreen&) = delete;
+    KaScreen& operator=(const KaScreen&) = delete;
+
+    // The origin of the bounds as text, e.g. "-1920x0".
+    const std::string& screenId() const { return m_screenId; }
+    const KaRect& bounds() const { return m_bounds; }
+    const uint32_t& colorDepth() const { return m_colorDepth; }
+    const double& refreshRate() const { return m_refreshRate; }
+    const KaScale& scale() const { return m_scale; }
+    const KaRotation& rotation() const { return m_rotation; }
+    const bool& isPrimary() const { return m_primary; }
+    const bool& isMirroring() const { return m_mirroring; }
+    // Borrowed; may be null; dies with the screen.
+    KaEdid* edid() const { return m_edid; }
+
+    void setPrimary(bool primary) { m_primary = primary; }
+    void setMirroring(bool mirroring) { m_mirroring = mirroring; }
+
+    // Virtual operations, in ABI slot order after the destructor.
+    virtual KaSize renderingSize() const;
+    virtual const KaScale& pixelRatio() const;
+    virtual const char* deviceName() const;
+    virtual const char* deviceId() const;
+    virtual uint32_t displayId() const;
+    virtual const char* displayLocation() const;
+    virtual const char* displayName() const;
+    virtual bool supportsProfile() const;
+    virtual std::string getProfile() const;
+    virtual bool setProfile(const char* path) const;
+    virtual bool supportsGraphicsCardGamma() const;
+    virtual bool getGraphicsCardGamma(double (*red)[256], double (*green)[256],
+                                      double (*blue)[256]) const;
+    virtual bool setGraphicsCardGamma(const double (*red)[256], const double (*green)[256],
+                                      const double (*blue)[256]) const;
+
+    // Resamples one gamma channel to newSize entries (linear interpolation).
+    static std::vector<double> ConvertLutSize(const std::vector<double>& table,
+                                              const size_t& newSize);
+
+private:
+    std::string m_screenId;
+    KaRect m_bounds;
+    uint32_t m_colorDepth;
+    double m_refreshRate;
+    KaScale m_scale;
+    KaRotation m_rotation;
+    bool m_primary;
+    bool m_mirroring;
+    KaEdid* m_edid;
+};
+
+#endif // KA_SCREEN_H

@@ -1,0 +1,45 @@
+// KaScreenMac.h - the screen record of the macOS back end.
+//
+// Adds the CoreGraphics display identifier and the display's registry
+// location to KaScreen, computes the rendering size in device pixels, and
+// answers the colour-profile and graphics-card gamma operations for the
+// display it names. Created by KaScreenManagerMac, owned by the manager.
+#ifndef KA_SCREEN_MAC_H
+#define KA_SCREEN_MAC_H
+
+#include <string>
+
+#include "KaExport.h"
+#include "KaScreen.h"
+
+class KA_EXPORT KaScreenMac : public KaScreen {
+public:
+    // Takes ownership of edid; if copying the location fails the record is
+    // destroyed again and the failure propagates.
+    KaScreenMac(const uint32_t& displayId, const std::string& location, const KaRect& bounds,
+                const uint32_t& colorDepth, const double& refreshRate, const KaScale& scale,
+                const KaRotation& rotation, KaEdid* edid);
+    ~KaScreenMac() override;
+
+    // Bounds times scale, rounded half up, in device pixels.
+    KaSize renderingSize() const override;
+    uint32_t displayId() const override;
+    // Owned by the record; an empty text when unknown, never null.
+    const char* displayLocation() const override;
+    bool supportsProfile() const override;
+    // Path of the colour profile in use, or the empty string.
+    std::string getProfile() const override;
+    // Assigns the profile at path, or removes the custom one for null.
+    bool setProfile(const char* path) const override;
+    bool supportsGraphicsCardGamma() const override;
+    bool getGraphicsCardGamma(double (*red)[256], double (*green)[256],
+                              double (*blue)[256]) const override;
+    bool setGraphicsCardGamma(const double (*red)[256], const double (*green)[256],
+                              const double (*blue)[256]) const override;
+
+private:
+    uint32_t m_displayId;
+    std::string m_displayLocation;
+};
+
+#endif // KA_SCREEN_MAC_H

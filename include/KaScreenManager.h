@@ -1,0 +1,65 @@
+// KaScreenManager.h - the process-wide owner of the screen list.
+//
+// The singleton (created by Instance(), destroyed only by ReleaseInstance())
+// owns every screen record and, through them, their EDID records. Every
+// pointer a lookup returns is borrowed and lives until the next update(),
+// release(), clear() or ReleaseInstance(). Nothing is locked: callers
+// serialise every call. Virtual slot order is part of the ABI.
+#ifndef KA_SCREEN_MANAGER_H
+#define KA_SCREEN_MANAGER_H
+
+#include <string>
+#include <vector>
+
+#include "KaExport.h"
+#include "libkarvo2.h"
+
+class KaScreen;
+class KaEdid;
+
+class KA_EXPORT KaScreenManager {
+public:
+    static bool Supports();
+    // Creates the platform's manager with an empty list on first use.
+    static KaScreenManager* Instance();
+    // Destroys the manager with every record; harmless without one.
+    static void ReleaseInstance();
+    static bool ExistsInstance();
+
+    KaScreenManager();
+    virtual ~KaScreenManager();
+
+    KaScreenManager(const KaScreenManager&) = delete;
+    KaScreenManager& operator=(const KaScreenManager&) = delete;
+
+    // Virtual operations, in ABI slot order after the destructor.
+    virtual void update();
+    virtual void release();
+    virtual int eventBase() const;
+
+    // Destroys every record in list order, then empties the list.
+    void clear();
+    size_t size() const;
+    bool empty() const;
+    KaScreen* screenAtIndex(const uint32_t& index) const;
+    // Records whose EDID serial text equals serial and whose product name
+    // equals productName up to the first "-" of each, in list order.
+    std::vector<KaScreen*> screensForMonitor(const std::string& serial,
+                                             const std::string& productName) const;
+    KaScreen* screenForMonitor(const std::string& serial, const std::string& productName,
+                               const uint32_t& index) const;
+    // Records whose bounds contain the point (half-open), in list order.
+    std::vector<KaScreen*> screensForPoint(const KaPoint& point) const;
+    KaScreen* screenForPoint(const KaPoint& point, const uint32_t& index) const;
+    // Whether a listed record holds this very EDID pointer.
+    bool containsEdid(const KaEdid* edid) const;
+
+protected:
+    // Back ends append the records they build; the manager takes ownership.
+    void append(KaScreen* screen) { m_screens.push_back(screen); }
+
+private:
+    std::vector<KaScreen*> m_screens;
+};
+
+#endif // KA_SCREEN_MANAGER_H
