@@ -1,0 +1,147 @@
+// KaScreenManager.cpp - the singleton that owns the screen list and answers lookups.
+#include "KaScreenManager.h"
+
+#include "KaEdid.h"
+#include "KaScreen.h"
+#include "KaString.h"
+#include "screen/KaScreenManagerInstance.h"
+
+namespace global {
+KaScreenManager* screenManager = nullptr;
+} // namespace global
+
+namespace {
+
+// The product name up to its first hyphen, as the monitor lookup compares it.
+std::string productStem(const std::string& productName)
+{
+    return KaStringTrim(productName, "-");
+}
+
+} // namespace
+
+void ka::installScreenManagerForTesting(KaScreenManager* manager)
+{
+    KaScreenManager::ReleaseInstance();
+    global::screenManager = manager;
+}
+
+bool KaScreenManager::Supports()
+{
+    return true;
+}
+
+KaScreenManager* KaScreenManager::Instance()
+{
+    if (global::screenManager == nullptr) {
+        global::screenManager = new KaScreenManager(); // the platform's manager
+    }
+    return global::screenManager;
+}
+
+void KaScreenManager::ReleaseInstance()
+{
+    delete global::screenManager;
+    global::screenManager = nullptr;
+}
+
+bool KaScreenManager::ExistsInstance()
+{
+    return global::screenManager != nullptr;
+}
+
+KaScreenManager::KaScreenManager() = default;
+
+KaScreenManager::~KaScreenManager()
+{
+    clear();
+}
+
+void KaScreenManager::update()
+{
+}
+
+void KaScreenManager::release()
+{
+    clear();
+}
+
+int KaScreenManager::eventBase() const
+{
+    return 0;
+}
+
+void KaScreenManager::clear()
+{
+    for (KaScreen* screen : m_screens) {
+        delete screen;
+    }
+    m_screens.clear();
+}
+
+size_t KaScreenManager::size() const
+{
+    return m_screens.size();
+}
+
+bool KaScreenManager::empty() const
+{
+    return m_screens.empty();
+}
+
+KaScreen* KaScreenManager::screenAtIndex(const uint32_t& index) const
+{
+    return index < m_screens.size() ? m_screens[index] : nullptr;
+}
+
+std::vector<KaScreen*> KaScreenManager::screensForMonitor(const std::string& serial,
+                                                          const std::string& productName) const
+{
+    std::vector<KaScreen*> matches;
+    const std::string wantedStem = productStem(productName);
+    for (KaScreen* screen : m_screens) {
+        const KaEdid* edid = screen != nullptr ? screen->edid() : nullptr;
+        if (edid == nullptr || edid->serial() != serial) {
+            continue;
+        }
+        if (productStem(edid->product()) == wantedStem) {
+            matches.push_back(screen);
+        }
+    }
+    return matches;
+}
+
+KaScreen* KaScreenManager::screenForMonitor(const std::string& serial,
+                                            const std::string& productName,
+                                            const uint32_t& index) const
+{
+    const std::vector<KaScreen*> matches = screensForMonitor(serial, productName);
+    return index < matches.size() ? matches[index] : nullptr;
+}
+
+std::vector<KaScreen*> KaScreenManager::screensForPoint(const KaPoint& point) const
+{
+    std::vector<KaScreen*> matches;
+    for (KaScreen* screen : m_screens) {
+        if (screen != nullptr && KaRectContainsPoint(screen->bounds(), point)) {
+            matches.push_back(screen);
+        }
+    }
+    return matches;
+}
+
+KaScreen* KaScreenManager::screenForPoint(const KaPoint& point, const uint32_t& index) const
+{
+    const std::vector<KaScreen*> matches = screensForPoint(point);
+    return index < matches.size() ? matches[index] : nullptr;
+}
+
+bool KaScreenManager::containsEdid(const KaEdid* edid) const
+{
+    for (const KaScreen* screen : m_screens) {
+        if (screen != nullptr && screen->edid() == edid) {
+            return true;
+        }
+    }
+    return false;
+}
