@@ -1,0 +1,93 @@
+/* CoreGraphics.h - macsim's CoreGraphics display services: the online
+ * display list, geometry, flags, modes, monitor numbers and gamma tables of
+ * the simulated Mac.
+ *
+ * CGDisplayCopyDisplayMode hands the caller a mode released with
+ * CGDisplayModeRelease (or CFRelease). CGDisplayIOServicePort lends a
+ * service that CoreGraphics owns: the caller must not release it. */
+#ifndef MACSIM_COREGRAPHICS_H
+#define MACSIM_COREGRAPHICS_H
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <IOKit/IOKitLib.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef double CGFloat;
+#define CGFLOAT_IS_DOUBLE 1
+typedef struct { CGFloat x; CGFloat y; } CGPoint;
+typedef struct { CGFloat width; CGFloat height; } CGSize;
+typedef struct { CGPoint origin; CGSize size; } CGRect;
+extern const CGRect CGRectZero;
+
+typedef uint32_t CGDirectDisplayID;
+typedef uint32_t CGDisplayCount;
+typedef double CGRefreshRate;
+typedef float CGGammaValue;
+typedef unsigned int boolean_t;
+typedef struct CGDisplayMode* CGDisplayModeRef;
+
+typedef int32_t CGError;
+enum {
+    kCGErrorSuccess = 0,
+    kCGErrorFailure = 1000,
+    kCGErrorIllegalArgument = 1001,
+    kCGErrorInvalidConnection = 1002,
+    kCGErrorInvalidContext = 1003,
+    kCGErrorCannotComplete = 1004,
+    kCGErrorNotImplemented = 1006,
+    kCGErrorRangeCheck = 1007,
+    kCGErrorTypeCheck = 1008,
+    kCGErrorInvalidOperation = 1010,
+    kCGErrorNoneAvailable = 1011
+};
+#define kCGNullDirectDisplay ((CGDirectDisplayID)0)
+
+CGError CGGetOnlineDisplayList(uint32_t maxDisplays, CGDirectDisplayID* onlineDisplays, uint32_t* displayCount);
+CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDisplays, uint32_t* displayCount);
+CGDirectDisplayID CGMainDisplayID(void);
+
+CGRect CGDisplayBounds(CGDirectDisplayID display);
+size_t CGDisplayPixelsWide(CGDirectDisplayID display);
+size_t CGDisplayPixelsHigh(CGDirectDisplayID display);
+CGSize CGDisplayScreenSize(CGDirectDisplayID display);
+boolean_t CGDisplayIsMain(CGDirectDisplayID display);
+boolean_t CGDisplayIsBuiltin(CGDirectDisplayID display);
+boolean_t CGDisplayIsOnline(CGDirectDisplayID display);
+boolean_t CGDisplayIsInMirrorSet(CGDirectDisplayID display);
+CGDirectDisplayID CGDisplayMirrorsDisplay(CGDirectDisplayID display);
+double CGDisplayRotation(CGDirectDisplayID display);
+
+CGDisplayModeRef CGDisplayCopyDisplayMode(CGDirectDisplayID display);
+CFTypeID CGDisplayModeGetTypeID(void);
+double CGDisplayModeGetRefreshRate(CGDisplayModeRef mode);
+size_t CGDisplayModeGetWidth(CGDisplayModeRef mode);
+size_t CGDisplayModeGetHeight(CGDisplayModeRef mode);
+size_t CGDisplayModeGetPixelWidth(CGDisplayModeRef mode);
+size_t CGDisplayModeGetPixelHeight(CGDisplayModeRef mode);
+CGDisplayModeRef CGDisplayModeRetain(CGDisplayModeRef mode);
+void CGDisplayModeRelease(CGDisplayModeRef mode);
+
+uint32_t CGDisplayVendorNumber(CGDirectDisplayID display);
+uint32_t CGDisplayModelNumber(CGDirectDisplayID display);
+uint32_t CGDisplaySerialNumber(CGDirectDisplayID display);
+uint32_t CGDisplayUnitNumber(CGDirectDisplayID display);
+
+/* Deprecated on a Mac and absent on Apple Silicon; the back end looks it up
+ * through the framework loader. Not owned by the caller. */
+io_service_t CGDisplayIOServicePort(CGDirectDisplayID display);
+
+uint32_t CGDisplayGammaTableCapacity(CGDirectDisplayID display);
+CGError CGGetDisplayTransferByTable(CGDirectDisplayID display, uint32_t capacity, CGGammaValue* redTable,
+                                    CGGammaValue* greenTable, CGGammaValue* blueTable, uint32_t* sampleCount);
+CGError CGSetDisplayTransferByTable(CGDirectDisplayID display, uint32_t tableSize, const CGGammaValue* redTable,
+                                    const CGGammaValue* greenTable, const CGGammaValue* blueTable);
+void CGDisplayRestoreColorSyncSettings(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MACSIM_COREGRAPHICS_H */

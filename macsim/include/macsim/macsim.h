@@ -1,0 +1,291 @@
+// macsim.h - the simulated Mac: one global world (displays, AppKit screens,
+// IOKit services, framework images, main executable) that the Apple calls of
+// macsim answer from, plus the accounting, journal and faults tests use.
+//
+// The world owns its Values; every CF object a call hands out is made fresh
+// from them and belongs to the caller. All functions here are thread-safe
+// (one global lock). reset() frees anything the caller still holds, so
+// pointers obtained before it must not be used after it.
+#ifndef MACSIM_MACSIM_H
+#define MACSIM_MACSIM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace macsim {
+
+// A property-list value: null, bool, integer, real, string, data, array,
+// dictionary (string keys, insertion order), or a file URL (a path).
+class Value {
+public:
+    enum class Type { Null, Bool, Integer, Real, String, Data, Array, Dict, Url };
+    using Entry = std::pair<std::string, Value>;
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool b) : m_type(Type::Bool), m_int(b ? 1 : 0) {}
+    Value(int i) : m_type(Type::Integer), m_int(i) {}
+    Value(unsigned int i) : m_type(Type::Integer), m_int(i) {}
+    Value(long i) : m_type(Type::Integer), m_int(i) {}
+    Value(unsigned long i) : m_type(Type::Integer), m_int(static_cast<int64_t>(i)) {}
+    Value(long long i) : m_type(Type::Integer), m_int(i) {}
+    Value(unsigned long long i) : m_type(Type::Integer), m_int(static_cast<int64_t>(i)) {}
+    Value(double d) : m_type(Type::Real), m_real(d) {}
+    Value(const char* s) : m_type(Type::String), m_text(s ? s : "") {}
+    Value(std::string s) : m_type(Type::String), m_text(std::move(s)) {}
+
+    static Value null() { return Value(); }
+    static Value integer(int64_t i) { return Value(static_cast<long long>(i)); }
+    static Value real(double d) { return Value(d); }
+    static Value string(std::string s) { return Value(std::move(s)); }
+    static Value data(std::vector<uint8_t> bytes);
+    static Value url(std::string path);
+    static Value array(std::vector<Value> items = {});
+    static Value dict(std::initializer_list<Entry> entries);
+    static Value dict(std::vector<Entry> entries = {});
+
+    Type type() const { return m_type; }
+    bool isNull() const { return m_type == Type::Null; }
+    bool isBool() const { return m_type == Type::Bool; }
+    bool isInteger() const { return m_type == Type::Integer; }
+    bool isReal() const { return m_type == Type::Real; }
+    bool isNumber() const { return isInteger() || isReal(); }
+    bool isString() const { return m_type == Type::String; }
+    bool isData() const { return m_type == Type::Data; }
+    bool isArray() const { return m_type == Type::Array; }
+    bool isDict() const { return m_type == Type::Dict; }
+    bool isUrl() const { return m_type == Type::Url; }
+
+    bool boolValue() const { return m_int != 0; }
+    int64_t intValue() const { return m_type == Type::Real ? static_cast<int64_t>(m_real) : m_int; }
+    double realValue() const { return m_type == Type::Real ? m_real : static_cast<double>(m_int); }
+    // The text of a string, or the path of a URL.
+    const std::string& text() const { return m_text; }
+    const std::vector<uint8_t>& bytes() const { return m_bytes; }
+    const std::vector<Value>& items() const { return m_items; }
+    std::vector<Value>& items() { return m_items; }
+    const std::vector<Entry>& entries() const { return m_entries; }
+    std::vector<Entry>& entries() { return m_entries; }
+
+    // Dictionary access; find() returns null when absent or not a dictionary.
+    const Value* find(const std::string& key) const;
+    Value* find(const std::string& key);
+    // Sets or replaces a key (turns a null value into a dictionary first).
+    Value& set(const std::string& key, Value v);
+    bool erase(const std::string& key);
+    // Appends to an array (turns a null value into an array first).
+    Value& push(Value v);
+    size_t size() const;
+
+    bool operator==(const Value& other) const;
+    bool operator!=(const Value& other) const { return !(*this == other); }
+
+private:
+    Type m_type = Type::Null;
+    int64_t m_int = 0;
+    double m_real = 0.0;
+    std::string m_text;
+    std::vector<uint8_t> m_bytes;
+    std::vector<Value> m_items;
+    std::vector<Entry> m_entries;
+};
+
+// A readable one-line rendering, for failure messages.
+std::string describe(const Value& v);
+
+struct DisplayMode {
+    double refreshRate = 60.0;
+    size_t width = 0, height = 0;            // points; 0 = the bounds' size
+    size_t pixelWidth = 0, pixelHeight = 0;  // device pixels; 0 = width/height
+};
+
+struct DisplayLinkPeriod {
+    int64_t timeValue = 1;
+    int32_t timeScale = 60;
+    int32_t flags = 0;  // kCVTimeIsIndefinite = 1
+};
+
+// What CoreGraphics, CoreVideo, CoreDisplay and ColorSync answer for one display.
+struct Display {
+    uint32_t id = 0;
+    double x = 0, y = 0, width = 0, height = 0;
+    bool isMain = false;
+    bool inMirrorSet = false;
+    uint32_t mirrorsDisplay = 0;
+    bool isBuiltin = false;
+    double rotation = 0;
+    std::optional<DisplayMode> mode;        // none: CGDisplayCopyDisplayMode gives NULL
+    std::optional<DisplayLinkPeriod> link;  // none: CVDisplayLinkCreateWithCGDisplay fails
+    uint32_t vendor = 0, model = 0, serial = 0;
+    double screenWidthMm = 0, screenHeightMm = 0;
+    uint32_t gammaCapacity = 0;             // 0 = no hardware gamma table
+    std::vector<float> gammaRed, gammaGreen, gammaBlue;  // empty = identity ramp of gammaCapacity entries
+    std::string uuid;                       // empty: derived from id, vendor, model and serial
+    long ioService = -1;                    // index into World::services for CGDisplayIOServicePort; -1 = 0
+    std::optional<Value> coreDisplayInfo;   // CoreDisplay_DisplayCreateInfoDictionary; none = NULL
+    std::optional<Value> colorSync;         // ColorSyncDeviceCopyDeviceInfo extras; none = unknown device
+
+    // Fluent setters for builders.
+    Display& bounds(double x_, double y_, double w, double h) { x = x_; y = y_; width = w; height = h; return *this; }
+    Display& main(bool on = true) { isMain = on; return *this; }
+    Display& mirrored(bool on = true) { inMirrorSet = on; return *this; }
+    Display& numbers(uint32_t v, uint32_t m, uint32_t s) { vendor = v; model = m; serial = s; return *this; }
+    Display& refresh(double hz) { mode = DisplayMode{}; mode->refreshRate = hz; return *this; }
+    Display& displayLink(int64_t value, int32_t scale, int32_t flags = 0) { link = DisplayLinkPeriod{value, scale, flags}; return *this; }
+    Display& gamma(uint32_t capacity) { gammaCapacity = capacity; gammaRed.clear(); gammaGreen.clear(); gammaBlue.clear(); return *this; }
+    Display& service(long index) { ioService = index; return *this; }
+    // Factory profile "1" at factoryPath (the default profile); optional custom profile for it.
+    Display& profiles(const std::string& factoryPath, const std::string& customPath = std::string());
+
+    // The ramp as stored or, when none is stored, the identity ramp.
+    std::vector<float> ramp(int channel) const;
+    std::string effectiveUuid() const;
+};
+
+// What AppKit answers for one NSScreen.
+struct Screen {
+    std::optional<uint32_t> screenNumber;   // none: "NSScreenNumber" absent from the device description
+    double backingScaleFactor = 1.0;
+    int32_t depth = 0x208;                  // NSWindowDepth
+
+    Screen& number(uint32_t n) { screenNumber = n; return *this; }
+    Screen& scale(double s) { backingScaleFactor = s; return *this; }
+};
+
+// One IOKit registry entry.
+struct Service {
+    std::string className;
+    std::vector<std::string> superclasses;  // matched by IOServiceMatching too
+    std::string path;                       // IORegistryEntryCopyPath, e.g. "IOService:/AppleACPIPlatformExpert/..."
+    std::string name;                       // IORegistryEntryGetName; empty = last path component
+    Value properties = Value::dict();       // IORegistryEntryCreateCFProperties
+    std::optional<Value> displayInfo;       // IODisplayCreateInfoDictionary; none = NULL
+    std::optional<Value> preferredNameInfo; // with kIODisplayOnlyPreferredName; none = displayInfo
+
+    Service& info(Value v) { displayInfo = std::move(v); return *this; }
+    Service& props(Value v) { properties = std::move(v); return *this; }
+};
+
+struct Frameworks {
+    bool coreGraphicsImage = true;
+    bool cgDisplayIOServicePort = true;
+    bool coreDisplayImage = true;
+    bool coreDisplayInfoFunction = true;
+};
+
+struct World {
+    std::vector<Display> displays;
+    std::vector<Screen> screens;
+    std::vector<Service> services;
+    Frameworks frameworks;
+    std::optional<std::string> mainExecutable;  // none: the running executable (/proc/self/exe)
+
+    Display* findDisplay(uint32_t id);
+};
+
+World& world();
+// Empty world, journal cleared and off, faults off, accounting zeroed; frees what callers still hold.
+void reset();
+
+// ---- builders ----
+// A display with the given id and bounds; the first one added is the main display.
+Display& addDisplay(uint32_t id, double x = 0, double y = 0, double width = 1920, double height = 1080);
+Screen& addScreen(uint32_t screenNumber, double scale = 1.0, int32_t depth = 0x208);
+Service& addService(std::string className, std::string path, Value properties = Value::dict());
+// An Intel monitor: an IODisplayConnect service with an info dictionary holding the EDID and
+// the numbers, a display pointing at it, and an AppKit screen. Returns the display.
+Display& addIntelMonitor(uint32_t id, const std::vector<uint8_t>& edid, uint32_t vendor, uint32_t product,
+                         uint32_t serial, double x = 0, double y = 0, double width = 1920, double height = 1080);
+// A valid 128-byte EDID with the given identity, checksum included (for tests and examples).
+std::vector<uint8_t> makeEdid(const std::string& manufacturer, uint16_t product, uint32_t serial,
+                              const std::string& name = "MACSIM", int hcm = 60, int vcm = 34,
+                              int width = 1920, int height = 1080);
+
+// ---- world files ----
+bool loadWorldFile(const std::string& path, std::string* error);
+bool loadWorldXml(const std::string& xml, std::string* error);
+bool saveWorldFile(const std::string& path, std::string* error);
+std::string worldToXml();
+Value valueFromPlistXml(const std::string& xml, std::string* error, bool* ok);
+std::string plistXmlFromValue(const Value& v);
+
+// ---- ioreg text ----
+// Parses `ioreg -l` style text. With node lines ("+-o Name  <class C, ...>") the result is an
+// array of dictionaries {"Name", "Class", "Depth", "Path", "Properties"}; text without node lines
+// holding one "{...}" block or "key" = value lines gives a single node with Name and Class empty.
+bool parseIoregText(const std::string& text, Value* out, std::string* error);
+// Parses a single ioreg value ("{...}", "(...)", <hex>, number, "string", Yes/No).
+bool parseIoregValue(const std::string& text, Value* out, std::string* error);
+// The nodes of parseIoregText as services (class, name, path from the tree, properties).
+bool servicesFromIoreg(const std::string& text, std::vector<Service>* out, std::string* error);
+
+// ---- accounting ----
+struct Counts {
+    long cfObjects = 0;        // CF objects made for the caller and not yet released
+    long ioObjects = 0;        // IOKit references (services, iterators) the caller holds
+    long displayModes = 0;
+    long displayLinks = 0;
+    long frameworkHandles = 0;
+    long autoreleasePools = 0; // pools pushed and not popped
+    long overReleases = 0;     // releases of objects not held (incl. CoreGraphics-owned services, NULL)
+    long unpooledAutoreleases = 0;  // autoreleased with no pool open: leaked
+};
+Counts liveCounts();
+long totalLive();
+// One line per leak or misuse, for failure messages.
+std::vector<std::string> accountingReport();
+
+// ---- journal ----
+struct Call {
+    std::string name;
+    std::vector<std::string> args;
+};
+void setJournalEnabled(bool on);
+bool journalEnabled();
+std::vector<Call> journal();
+void clearJournal();
+bool called(const std::string& name);
+size_t callCount(const std::string& name);
+std::vector<Call> callsNamed(const std::string& name);
+// True when the named calls occur in this relative order (other calls may lie between).
+bool calledInOrder(const std::vector<std::string>& names);
+// The i-th argument of every call of that name, in order.
+std::vector<std::string> argsOf(const std::string& name, size_t index = 0);
+
+// ---- faults ----
+enum class Fault {
+    MatchingServices,      // IOServiceGetMatchingServices fails
+    RegistryProperties,    // IORegistryEntryCreateCFProperties fails
+    RegistryPath,          // IORegistryEntryCopyPath gives NULL
+    DisplayInfoDictionary, // IODisplayCreateInfoDictionary gives NULL
+    OnlineDisplayList,     // CGGetOnlineDisplayList fails with no display
+    CopyDisplayMode,       // CGDisplayCopyDisplayMode gives NULL
+    DisplayLinkCreate,     // CVDisplayLinkCreateWithCGDisplay fails
+    DisplayUUID,           // CGDisplayCreateUUIDFromDisplayID gives NULL
+    ColorSyncDeviceInfo,   // ColorSyncDeviceCopyDeviceInfo gives NULL
+    SetCustomProfiles,     // ColorSyncDeviceSetCustomProfiles gives false
+    DictionaryCreate,      // CFDictionaryCreate(Mutable) gives NULL
+    StringCreate,          // CFStringCreateWithCString / WithBytes give NULL
+    URLCreate,             // CFURLCreateWithFileSystemPath gives NULL
+    URLDeletingLastPathComponent,  // CFURLCreateCopyDeletingLastPathComponent gives NULL
+    URLCopyFileSystemPath, // CFURLCopyFileSystemPath gives NULL
+    BundleExecutableURL,   // CFBundleCopyExecutableURL gives NULL
+    StringGetCString,      // CFStringGetCString fails
+    TransferTableGet,      // CGGetDisplayTransferByTable fails
+    TransferTableSet,      // CGSetDisplayTransferByTable fails
+    ShortSampleCount,      // CGGetDisplayTransferByTable writes and reports fewer entries than asked
+    CoreDisplayInfo,       // CoreDisplay_DisplayCreateInfoDictionary gives NULL
+};
+void setFault(Fault fault, bool on = true);
+// Fail only the n-th (1-based) call from now on; 0 clears.
+void setFaultOnCall(Fault fault, long n);
+void clearFaults();
+
+} // namespace macsim
+
+#endif // MACSIM_MACSIM_H
