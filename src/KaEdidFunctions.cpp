@@ -1,0 +1,94 @@
+// The EDID functions of the C interface: null-safe reads of a KaEdid record,
+// decoding of caller-supplied bytes and release of caller-owned records.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "KaEdid.h"
+#include "KaScreenManager.h"
+#include "libkarvo2.h"
+
+extern "C" {
+
+bool KaIsEdidZelvoMonitor(KaEdid* edid) { return edid != nullptr && edid->isZelvoMonitor(); }
+
+uint16_t KaGetEdidManufacturerId(KaEdid* edid) {
+    return edid != nullptr ? edid->manufacturerId() : 0;
+}
+
+uint16_t KaGetEdidProductId(KaEdid* edid) { return edid != nullptr ? edid->productId() : 0; }
+
+uint32_t KaGetEdidSerialId(KaEdid* edid) { return edid != nullptr ? edid->serialId() : 0; }
+
+const char* KaGetEdidManufacturer(KaEdid* edid) {
+    return edid != nullptr ? edid->manufacturer().c_str() : nullptr;
+}
+
+const char* KaGetEdidProductName(KaEdid* edid) {
+    return edid != nullptr ? edid->product().c_str() : nullptr;
+}
+
+const char* KaGetEdidSerialNumber(KaEdid* edid) {
+    return edid != nullptr ? edid->serial().c_str() : nullptr;
+}
+
+KaSize KaGetEdidPreferredResolution(KaEdid* edid) {
+    return edid != nullptr ? edid->preferredResolution() : KaSizeZero();
+}
+
+KaChromaticity KaGetEdidChromaticity(KaEdid* edid) {
+    if (edid == nullptr) {
+        KaChromaticity zero = {};
+        return zero;
+    }
+    return edid->chromaticity();
+}
+
+KaScreenSize KaGetEdidScreenSize(KaEdid* edid) {
+    return edid != nullptr ? edid->screenSize() : KaScreenSizeZero();
+}
+
+KaManufactureYear KaGetEdidManufactureYear(KaEdid* edid) {
+    if (edid == nullptr) {
+        KaManufactureYear none = {0, 0, 0};
+        return none;
+    }
+    return edid->manufactureYear();
+}
+
+uint32_t KaGetEdidByteSize(KaEdid* edid) {
+    return edid != nullptr ? static_cast<uint32_t>(edid->data().size()) : 0;
+}
+
+uint32_t KaGetEdidByteData(KaEdid* edid, unsigned char* buffer, uint32_t size) {
+    if (edid == nullptr || buffer == nullptr || size == 0) {
+        return 0;
+    }
+    const std::vector<uint8_t>& data = edid->data();
+    const uint32_t count = std::min(static_cast<uint32_t>(data.size()), size);
+    if (count > 0) {
+        std::memcpy(buffer, data.data(), count);
+    }
+    return count;
+}
+
+KaEdid* KaCreateEdidFromBytes(const unsigned char* bytes, uint32_t length) {
+    if (bytes == nullptr || length == 0) {
+        return nullptr;
+    }
+    const std::vector<uint8_t> copy(bytes, bytes + length);
+    return KaEdid::NewEdidFromBytes(copy);
+}
+
+void KaReleaseEdid(KaEdid* edid) {
+    if (edid == nullptr) {
+        return;
+    }
+    // A record that a listed screen holds belongs to that screen.
+    if (KaScreenManager::ExistsInstance() && KaScreenManager::Instance()->containsEdid(edid)) {
+        return;
+    }
+    delete edid;
+}
+
+}  // extern "C"

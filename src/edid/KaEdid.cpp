@@ -1,0 +1,52 @@
+// The EDID record: construction, cloning and the maker test.
+#include "KaEdid.h"
+
+#include <memory>
+
+#include "KaEdidParser.h"
+
+KaEdid::KaEdid(const std::vector<uint8_t>& bytes)
+    : m_manufacturerId(0),
+      m_productId(0),
+      m_serialId(0),
+      m_preferredResolution(KaSizeZero()),
+      m_chromaticity(),
+      m_screenSize(KaScreenSizeZero()),
+      m_manufactureYear(),
+      m_data(bytes) {}
+
+KaEdid::~KaEdid() = default;
+
+KaEdid* KaEdid::NewEdidFromBytes(const std::vector<uint8_t>& bytes) {
+    KaEdidParser parser;
+    return parser.parseEdidData(bytes);
+}
+
+KaEdid* KaEdid::clone() const {
+    // Held by a unique_ptr until complete, so a failed string copy leaks nothing.
+    std::unique_ptr<KaEdid> copy(new KaEdid(m_data));
+    copy->m_manufacturerId = m_manufacturerId;
+    copy->m_productId = m_productId;
+    copy->m_serialId = m_serialId;
+    copy->m_manufacturer = m_manufacturer;
+    copy->m_product = m_product;
+    copy->m_serial = m_serial;
+    copy->m_preferredResolution = m_preferredResolution;
+    copy->m_chromaticity = m_chromaticity;
+    copy->m_screenSize = m_screenSize;
+    copy->m_manufactureYear = m_manufactureYear;
+    return copy.release();
+}
+
+bool KaEdid::isZelvoMonitor() const {
+    static const char* const kMakerCodes[] = {"QVA", "QVB", "QVC", "QVD"};
+    if (m_manufacturer.size() != 3) {
+        return false;
+    }
+    for (const char* code : kMakerCodes) {
+        if (m_manufacturer.compare(code) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
