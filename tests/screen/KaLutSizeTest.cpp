@@ -1,0 +1,110 @@
+// Resampling of one gamma channel: enlarging, reducing, equal lengths, the
+// degenerate one-entry cases and the 256 -> 1024 -> 256 round trip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "KaScreen.h"
+
+namespace {
+
+using Table = std::vector<double>;
+
+struct LutCase {
+    const char* name;
+    Table input;
+    size_t newSize;
+    Table expected;
+};
+
+class ConvertLutSizeTest : public ::testing::TestWithParam<LutCase> {};
+
+TEST_P(ConvertLutSizeTest, GivesTheExpectedTable)
+{
+    const LutCase& c = GetParam();
+    const Table before = c.input;
+    const Table result = KaScreen::ConvertLutSize(c.input, c.newSize);
+    ASSERT_EQ(result.size(), c.newSize);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_EQ(result[i], c.expected[i]) << "entry " << i;
+    }
+    EXPECT_EQ(c.input, before) << "the input must not change";
+}
+
+const LutCase kCases[] = {
+    {"EnlargeTwoToFive", {0, 1}, 5, {0, 0.25, 0.5, 0.75, 1}},
+    {"EnlargePlacesByRoundingHalfUp", {0, 10, 20}, 4, {0, 5, 10, 20}},
+    {"ReduceFiveToThree", {0, 10, 20, 30, 40}, 3, {0, 20, 40}},
+    {"ReduceInterpolatesBetweenNeighbours", {0, 1, 4, 9}, 3, {0, 2.5, 9}},
+    {"EmptyEnlargedGivesZeros", {}, 3, {0, 0, 0}},
+    {"ReducedToZeroIsEmpty", {1, 2, 3}, 0, {}},
+    {"EmptyToEmpty", {}, 0, {}},
+    {"EqualLengthsCopy", {0.5, -3, 1e300}, 3, {0.5, -3, 1e300}},
+    {"ValuesOutsideTheUnitRangePassThrough", {-1, 2}, 3, {-1, 0.5, 2}},
+    {"ReduceKeepsNegativeValues", {-2, 5, 3}, 2, {-2, 3}},
+    {"OneEntryEnlargedIsRepeated", {0.75}, 4, {0.75, 0.75, 0.75, 0.75}},
+    {"OneEntryToOne", {0.75}, 1, {0.75}},
+    {"ReducedToOneKeepsTheFirstEntry", {0.25, 0.5, 1.0}, 1, {0.25}},
+    {"TwoReducedToOneKeepsTheFirstEntry", {7, 9}, 1, {7}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertLutSizeTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<LutCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+Table identityRamp(size_t n)
+{
+    Table ramp(n);
+    for (size_t i = 0; i < n; ++i) {
+        ramp[i] = static_cast<double>(i) / static_cast<double>(n - 1);
+    }
+    return ramp;
+}
+
+TEST(ConvertLutSizeRoundTrip, IdentityRampThrough1024DiffersByAbout0_00047)
+{
+    const Table ramp = identityRamp(256);
+    const Table large = KaScreen::ConvertLutSize(ramp, 1024);
+    ASSERT_EQ(large.size(), 1024u);
+    EXPECT_EQ(large.front(), 0.0);
+    EXPECT_EQ(large.back(), 1.0);
+    const Table back = KaScreen::ConvertLutSize(large, 256);
+    ASSERT_EQ(back.size(), 256u);
+    double largest = 0.0;
+    for (size_t i = 0; i < 256; ++i) {
+        largest = std::max(largest, std::fabs(back[i] - ramp[i]));
+    }
+    EXPECT_NEAR(largest, 0.00047, 0.00001);
+    EXPECT_EQ(back.front(), 0.0);
+    EXPECT_EQ(back.back(), 1.0);
+}
+
+TEST(ConvertLutSizeRoundTrip, ReduceKeepsFirstAndLastAndEnlargeWritesEveryEntry)
+{
+    // Enlarging fills every output entry: a table of ones stays all ones.
+    const Table ones(256, 1.0);
+    for (size_t m : {257u, 300u, 1024u, 4096u}) {
+        const Table large = KaScreen::ConvertLutSize(ones, m);
+        ASSERT_EQ(large.size(), m);
+        for (size_t i = 0; i < m; ++i) {
+            ASSERT_EQ(large[i], 1.0) << "size " << m << " entry " << i;
+        }
+    }
+    const Table ramp = identityRamp(4096);
+    for (size_t m : {2u, 3u, 255u, 256u, 1000u}) {
+        const Table small = KaScreen::ConvertLutSize(ramp, m);
+        ASSERT_EQ(small.size(), m);
+        EXPECT_EQ(small.front(), 0.0) << "size " << m;
+        EXPECT_EQ(small.back(), 1.0) << "size " << m;
+    }
+}
+
+TEST(ConvertLutSizeLimits, AnImpossibleLengthIsAnAllocationFailure)
+{
+    const Table ramp = identityRamp(4);
+    EXPECT_THROW(KaScreen::ConvertLutSize(ramp, static_cast<size_t>(-1)), std::bad_alloc);
+}
+
+} // namespace

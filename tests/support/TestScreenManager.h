@@ -1,0 +1,122 @@
+// TestScreenManager.h - a screen manager for tests whose update() builds the
+// screens it was given, plus a screen record with a settable profile path and
+// an EDID record that counts its destruction.
+//
+// The manager owns the records it appends, exactly like a platform back end;
+// each update() destroys the previous records and builds fresh ones.
+#ifndef KA_TEST_SCREEN_MANAGER_H
+#define KA_TEST_SCREEN_MANAGER_H
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KaEdid.h"
+#include "KaScreen.h"
+#include "KaScreenManager.h"
+
+namespace katest {
+
+// An EDID record that adds one to *destroyed when it is destroyed.
+class CountingEdid : public KaEdid {
+public:
+    explicit CountingEdid(int* destroyed) : KaEdid(std::vector<uint8_t>()), m_destroyed(destroyed) {}
+    ~CountingEdid() override
+    {
+        if (m_destroyed != nullptr) {
+            ++*m_destroyed;
+        }
+    }
+
+private:
+    int* m_destroyed;
+};
+
+// What one screen of the test world looks like.
+struct ScreenSpec {
+    KaRect bounds = {0, 0, 1920, 1080};
+    bool hasEdid = true;
+    std::string serial;
+    std::string product;
+    std::string profile; // empty: no profile
+    bool primary = false;
+    bool mirroring = false;
+    uint32_t colorDepth = 24;
+    double refreshRate = 60.0;
+    KaScale scale = {1.0, 1.0};
+    KaRotation rotation = 0;
+};
+
+inline ScreenSpec monitorAt(KaRect bounds, std::string serial, std::string product)
+{
+    ScreenSpec spec;
+    spec.bounds = bounds;
+    spec.serial = std::move(serial);
+    spec.product = std::move(product);
+    return spec;
+}
+
+inline ScreenSpec bareScreenAt(KaRect bounds)
+{
+    ScreenSpec spec;
+    spec.bounds = bounds;
+    spec.hasEdid = false;
+    return spec;
+}
+
+// A screen record whose profile path is fixed at construction.
+class TestScreen : public KaScreen {
+public:
+    TestScreen(const ScreenSpec& spec, KaEdid* edid)
+        : KaScreen(spec.bounds, spec.colorDepth, spec.refreshRate, spec.scale, spec.rotation, edid),
+          m_profile(spec.profile)
+    {
+    }
+    bool supportsProfile() const override { return true; }
+    std::string getProfile() const override { return m_profile; }
+
+private:
+    std::string m_profile;
+};
+
+inline KaScreen* makeScreen(const ScreenSpec& spec)
+{
+    std::unique_ptr<KaEdid> edid;
+    if (spec.hasEdid) {
+        edid.reset(new KaEdid(std::vector<uint8_t>()));
+        edid->m_serial = spec.serial;
+        edid->m_product = spec.product;
+    }
+    // The constructor takes ownership of the record, on failure too.
+    KaScreen* screen = new TestScreen(spec, edid.release());
+    screen->setPrimary(spec.primary);
+    screen->setMirroring(spec.mirroring);
+    return screen;
+}
+
+class TestScreenManager : public KaScreenManager {
+public:
+    explicit TestScreenManager(std::vector<ScreenSpec> specs = {}) : m_specs(std::move(specs)) {}
+
+    void update() override
+    {
+        release();
+        for (const ScreenSpec& spec : m_specs) {
+            append(makeScreen(spec));
+        }
+        ++updates;
+    }
+
+    // Appends a record built by the test; the manager takes ownership.
+    void add(KaScreen* screen) { append(screen); }
+
+    int updates = 0;
+
+private:
+    std::vector<ScreenSpec> m_specs;
+};
+
+} // namespace katest
+
+#endif // KA_TEST_SCREEN_MANAGER_H
