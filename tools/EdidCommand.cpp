@@ -1,0 +1,49 @@
+// EdidCommand.cpp - `karvo2 edid FILE...`: decodes EDID files with the library.
+#include "Commands.h"
+
+#include "EdidInput.h"
+#include "EdidReport.h"
+#include "libkarvo2.h"
+
+#include <iostream>
+
+namespace karvo2 {
+
+int runEdid(const std::vector<std::string>& files, bool json) {
+    int status = kExitOk;
+    nlohmann::ordered_json records = nlohmann::ordered_json::array();
+    bool first = true;
+    for (const std::string& file : files) {
+        const std::string name = file == "-" ? "<stdin>" : file;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!readEdidInput(file, &bytes, &error)) {
+            reportError(name + ": " + error);
+            status = kExitError;
+            continue;
+        }
+        KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        if (!edid) {
+            std::string defect = edidDefect(bytes);
+            reportError(name + ": " + (defect.empty() ? "not a valid EDID" : defect));
+            status = kExitError;
+            continue;
+        }
+        const EdidFacts facts = readEdidFacts(edid);
+        KaReleaseEdid(edid);
+        if (json) {
+            nlohmann::ordered_json record = {{"file", name}};
+            record.update(edidToJson(facts));
+            records.push_back(std::move(record));
+        } else {
+            if (!first) std::cout << '\n';
+            std::cout << name << '\n';
+            printEdidText(std::cout, facts, "  ");
+        }
+        first = false;
+    }
+    if (json) std::cout << records.dump(2) << '\n';
+    return status;
+}
+
+} // namespace karvo2

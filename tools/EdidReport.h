@@ -1,0 +1,50 @@
+// EdidReport.h - what the tool shows of one EDID record: the fields read
+// through the C interface, as text lines or as JSON.
+#ifndef KARVO2_TOOL_EDIDREPORT_H
+#define KARVO2_TOOL_EDIDREPORT_H
+
+#include "libkarvo2.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <string>
+
+namespace karvo2 {
+
+struct ColorPoint {
+    double x = 0, y = 0;
+};
+
+// A plain copy of a record's fields, so the record may die after reading.
+struct EdidFacts {
+    std::string manufacturer;
+    uint16_t manufacturerId = 0;
+    uint16_t productId = 0;
+    uint32_t serialId = 0;
+    std::string serialNumber;
+    std::string productName;
+    KaSize preferredResolution{0, 0};
+    KaScreenSize screenSize{0, 0};
+    KaManufactureYear manufactureYear{0, 0, 0};
+    ColorPoint red, green, blue, white;
+    bool zelvo = false;
+    uint32_t byteCount = 0;
+};
+
+EdidFacts readEdidFacts(KaEdid* edid);
+
+// "week 12 of 2015", "2015", "model year 2018" or "unknown".
+std::string manufactureDateText(const KaManufactureYear& date);
+// Diagonal of the physical size in inches, 0 when either side is unknown.
+double diagonalInches(const KaScreenSize& size);
+// A text as JSON can carry it: EDID texts are bytes, not necessarily UTF-8.
+std::string printableText(const std::string& text);
+
+nlohmann::ordered_json edidToJson(const EdidFacts& facts);
+// One "label  value" line per field, each line starting with `indent`.
+void printEdidText(std::ostream& out, const EdidFacts& facts, const std::string& indent);
+
+} // namespace karvo2
+
+#endif
