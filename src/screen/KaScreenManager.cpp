@@ -3,6 +3,7 @@
 
 #include "KaEdid.h"
 #include "KaScreen.h"
+#include "KaScreenManagerMac.h"
 #include "KaString.h"
 #include "screen/KaScreenManagerInstance.h"
 
@@ -34,7 +35,7 @@ bool KaScreenManager::Supports()
 KaScreenManager* KaScreenManager::Instance()
 {
     if (global::screenManager == nullptr) {
-        global::screenManager = new KaScreenManager(); // the platform's manager
+        global::screenManager = new KaScreenManagerMac(); // the platform's manager
     }
     return global::screenManager;
 }

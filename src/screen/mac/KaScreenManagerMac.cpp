@@ -1,0 +1,180 @@
+// KaScreenManagerMac.cpp - display enumeration: one KaScreenMac per online
+// display, with refresh rate, rotation, location and the EDID chain.
+#include "KaScreenManagerMac.h"
+
+#include <cmath>
+#include <memory>
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <CoreGraphics/CoreGraphics.h>
+#include <CoreVideo/CoreVideo.h>
+#include <IOKit/IOKitLib.h>
+#include <IOKit/graphics/IOGraphicsLib.h>
+
+#include "KaEdid.h"
+#include "KaLogger.h"
+#include "KaScreenMac.h"
+#include "screen/mac/KaCFString.h"
+#include "screen/mac/KaCFValues.h"
+#include "screen/mac/KaMacRounding.h"
+
+namespace {
+
+const uint32_t kMaxDisplays = 128;
+// A mode rate below this counts as "no rate" and the display link is asked.
+const double kMinModeRefreshRate = 0.00001;
+
+const char* const kFirstSiliconClass = "AppleCLCD2";
+const char* const kSecondSiliconClass = "IOMobileFramebufferShim";
+
+KaRect roundedBounds(const CGRect& rect)
+{
+    return KaRectMake(ka::roundHalfAwayToInt32(rect.origin.x), ka::roundHalfAwayToInt32(rect.origin.y),
+                      ka::roundHalfAwayToInt32(rect.size.width),
+                      ka::roundHalfAwayToInt32(rect.size.height));
+}
+
+} // namespace
+
+KaScreenManagerMac::KaScreenManagerMac() = default;
+
+KaScreenManagerMac::~KaScreenManagerMac()
+{
+    clear();
+}
+
+void KaScreenManagerMac::release()
+{
+    clear();
+}
+
+void KaScreenManagerMac::update()
+{
+    KaLogger& logger = KaLogger::logger();
+    logger.log(ScriloLevelTrace, "Screen update begin");
+
+    release();
+
+    CGDirectDisplayID displays[kMaxDisplays] = {};
+    uint32_t count = 0;
+    CGGetOnlineDisplayList(kMaxDisplays, displays, &count);
+    // Only the count matters; a display service that reports more than it
+    // was given room for is held to the array.
+    if (count > kMaxDisplays)
+        count = kMaxDisplays;
+
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t id = displays[i];
+        logger.logf(ScriloLevelTrace, "CGGetOnlineDisplayList(%d) 0x%08X", static_cast<int>(i), id);
+
+        const KaRect bounds = roundedBounds(CGDisplayBounds(id));
+        const uint32_t colorDepth = KaObjcScreenGetScreenColorDepth(id);
+        const double refreshRate = get_refresh_rate(id);
+        const KaRotation rotation = get_rotation(CGDisplayRotation(id));
+        const double scale = KaObjcScreenGetScreenScale(id);
+
+        // The IOKit display service, which CoreGraphics may own.
+        bool needsRelease = true;
+        const Service service = get_io_port_from_display_id(id, &needsRelease);
+        ka::ScopedIOObject ownedService(service != 0 && needsRelease ? service : 0);
+        std::unique_ptr<KaEdid> edid(get_edid(service));
+        if (edid)
+            logger.logf(ScriloLevelTrace, "msg:EDID from display id: %s(%s)", edid->product().c_str(),
+                        edid->serial().c_str());
+        std::string location = get_location(service);
+        ownedService.reset();
+
+        if (!edid) {
+            Service silicon = get_io_port_from_display_id_apple_silicon(id, kFirstSiliconClass);
+            if (silicon == 0)
+                silicon = get_io_port_from_display_id_apple_silicon(id, kSecondSiliconClass);
+            if (silicon != 0) {
+                ka::ScopedIOObject ownedSilicon(silicon);
+                edid.reset(get_edid_apple_silicon(silicon));
+                if (edid)
+                    logger.logf(ScriloLevelTrace, "msg:EDID from display id(Apple Silicon): %s(%s)",
+                                edid->product().c_str(), edid->serial().c_str());
+                CFStringRef path = IORegistryEntryCopyPath(silicon, kIOServicePlane);
+                if (path != nullptr) {
+                    ka::ScopedCF ownedPath(path);
+                    location = KaGetStringFromCFString(path);
+                }
+            }
+        }
+
+        if (!edid) {
+            edid.reset(get_edid_apple_silicon_core_display(id));
+            if (edid)
+                logger.logf(ScriloLevelTrace, "msg:EDID from display id using CoreDisplay: %s(%s)",
+                            edid->product().c_str(), edid->serial().c_str());
+        }
+
+        logger.logf(ScriloLevelTrace, "Screen (%d, %d) %d x %d", bounds.x, bounds.y, bounds.width,
+                    bounds.height);
+
+        // The record owns the EDID record from its construction on.
+        std::unique_ptr<KaScreenMac> screen(new KaScreenMac(id, location, bounds, colorDepth, refreshRate,
+                                                            KaScaleMake(scale, scale), rotation,
+                                                            edid.release()));
+        screen->setPrimary(CGDisplayIsMain(id) != 0);
+        screen->setMirroring(CGDisplayIsInMirrorSet(id) != 0);
+        append(screen.get());
+        screen.release();
+    }
+
+    logger.logf(ScriloLevelTrace, "Screen update end, %d screen(s) detected", static_cast<int>(size()));
+}
+
+double KaScreenManagerMac::get_refresh_rate(const uint32_t& displayId) const
+{
+    double rate = 0.0;
+    CGDisplayModeRef mode = CGDisplayCopyDisplayMode(displayId);
+    if (mode != nullptr) {
+        rate = CGDisplayModeGetRefreshRate(mode);
+        CGDisplayModeRelease(mode);
+        if (!(rate < kMinModeRefreshRate))
+            return rate;
+    }
+
+    // Built-in panels report no mode rate; the display link's nominal frame
+    // period gives it instead.
+    CVDisplayLinkRef link = nullptr;
+    const CVReturn result = CVDisplayLinkCreateWithCGDisplay(displayId, &link);
+    if (result == kCVReturnSuccess && link != nullptr) {
+        const CVTime period = CVDisplayLinkGetNominalOutputVideoRefreshPeriod(link);
+        // A zero time value would divide by zero; it is treated as no period.
+        if ((period.flags & kCVTimeIsIndefinite) == 0 && period.timeValue != 0)
+            rate = static_cast<double>(period.timeScale) / static_cast<double>(period.timeValue);
+    }
+    if (link != nullptr)
+        CVDisplayLinkRelease(link);
+    return rate;
+}
+
+KaRotation KaScreenManagerMac::get_rotation(const double& degrees) const
+{
+    double angle = degrees;
+    // The display services report 0 to 360; anything else is brought into
+    // that range by whole turns (NaN and infinities end as 0).
+    if (!(angle >= 0.0 && angle <= 360.0)) {
+        angle = std::fmod(angle, 360.0);
+        if (angle < 0.0)
+            angle += 360.0;
+        if (angle != angle)
+            angle = 0.0;
+    }
+    return ka::roundHalfUpToInt32(angle);
+}
+
+std::string KaScreenManagerMac::get_location(Service service) const
+{
+    std::string location;
+    if (service == 0)
+        return location;
+    CFDictionaryRef info = IODisplayCreateInfoDictionary(service, 0);
+    if (info == nullptr)
+        return location;
+    ka::ScopedCF ownedInfo(info);
+    location = KaGetStringFromCFString(ka::dictionaryString(info, CFSTR(kIODisplayLocationKey)));
+    return location;
+}

@@ -1,0 +1,170 @@
+// KaScreenManagerMacAppleSilicon.cpp - the second EDID source: the monitor
+// attributes that Apple Silicon framebuffer services ("AppleCLCD2",
+// "IOMobileFramebufferShim") publish in their registry properties.
+#include "KaScreenManagerMac.h"
+
+#include <memory>
+#include <vector>
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <IOKit/IOKitLib.h>
+
+#include "KaEdid.h"
+#include "screen/mac/KaCFString.h"
+#include "screen/mac/KaCFValues.h"
+#include "screen/mac/KaMonitorNumbers.h"
+
+namespace {
+
+// Colour coordinates are 16.16 fixed point.
+const double kFixedPointUnit = 1.0 / 65536.0;
+// Image sizes are given in centimetres.
+const double kMillimetresPerCentimetre = 10.0;
+
+// The framebuffer service's properties, or null.
+CFMutableDictionaryRef copyProperties(io_service_t service)
+{
+    CFMutableDictionaryRef properties = nullptr;
+    if (IORegistryEntryCreateCFProperties(service, &properties, kCFAllocatorDefault, 0) != KERN_SUCCESS) {
+        // A failed call hands nothing over, even if it wrote the pointer.
+        return nullptr;
+    }
+    return properties;
+}
+
+void fillProductAttributes(KaEdid& edid, CFDictionaryRef product)
+{
+    edid.m_manufacturer = KaGetStringFromCFString(ka::dictionaryString(product, CFSTR("ManufacturerID")));
+    edid.m_manufacturerId = ka::manufacturerIdFromNumber(ka::dictionaryIndex(product, CFSTR("LegacyManufacturerID")));
+    edid.m_productId = static_cast<uint16_t>(ka::dictionaryIndex(product, CFSTR("ProductID")) & 0xFFFF);
+    const uint32_t serial = static_cast<uint32_t>(ka::dictionaryIndex(product, CFSTR("SerialNumber")) & 0xFFFFFFFF);
+    edid.m_serialId = serial == ka::kSerialAllOnes ? 0 : serial;
+    edid.m_serial = KaGetStringFromCFString(ka::dictionaryString(product, CFSTR("AlphanumericSerialNumber")));
+    if (edid.m_serial.empty())
+        edid.m_serial = ka::serialTextFromNumber(edid.m_serialId);
+    edid.m_product = KaGetStringFromCFString(ka::dictionaryString(product, CFSTR("ProductName")));
+    edid.m_manufactureYear.type = 1;
+    edid.m_manufactureYear.year = static_cast<int32_t>(ka::dictionaryIndex(product, CFSTR("YearOfManufacture")));
+    edid.m_manufactureYear.week = static_cast<int32_t>(ka::dictionaryIndex(product, CFSTR("WeekOfManufacture")));
+}
+
+// The active width or height of one timing element's attributes.
+int32_t activeSize(CFDictionaryRef element, CFStringRef attributesKey)
+{
+    return static_cast<int32_t>(ka::dictionaryIndex(ka::dictionaryDictionary(element, attributesKey), CFSTR("Active")));
+}
+
+// Width times height without overflow.
+long long area(const KaSize& size)
+{
+    return static_cast<long long>(size.width) * static_cast<long long>(size.height);
+}
+
+} // namespace
+
+KaScreenManagerMac::Service KaScreenManagerMac::get_io_port_from_display_id_apple_silicon(
+    const uint32_t& displayId, const char* className) const
+{
+    io_iterator_t iterator = 0;
+    if (IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching(className), &iterator) != KERN_SUCCESS)
+        return 0;
+    ka::ScopedIOObject ownedIterator(iterator);
+    while (io_service_t next = IOIteratorNext(iterator)) {
+        ka::ScopedIOObject service(next);
+        bool matches = false;
+        CFMutableDictionaryRef properties = copyProperties(next);
+        if (properties != nullptr) {
+            ka::ScopedCF ownedProperties(properties);
+            CFDictionaryRef attributes = ka::dictionaryDictionary(properties, CFSTR("DisplayAttributes"));
+            CFDictionaryRef product = ka::dictionaryDictionary(attributes, CFSTR("ProductAttributes"));
+            if (product != nullptr)
+                matches = match_display_id(displayId, product, CFSTR("LegacyManufacturerID"), CFSTR("ProductID"),
+                                           CFSTR("SerialNumber"));
+        }
+        if (matches) {
+            ownedIterator.reset();
+            return service.release();
+        }
+    }
+    return 0;
+}
+
+KaEdid* KaScreenManagerMac::get_edid_apple_silicon(Service service) const
+{
+    if (service == 0)
+        return nullptr;
+    CFMutableDictionaryRef properties = copyProperties(service);
+    if (properties == nullptr)
+        return nullptr;
+    ka::ScopedCF ownedProperties(properties);
+    CFDictionaryRef attributes = ka::dictionaryDictionary(properties, CFSTR("DisplayAttributes"));
+    if (attributes == nullptr)
+        return nullptr;
+
+    std::unique_ptr<KaEdid> edid(new KaEdid(std::vector<uint8_t>()));
+    CFDictionaryRef product = ka::dictionaryDictionary(attributes, CFSTR("ProductAttributes"));
+    if (product != nullptr)
+        fillProductAttributes(*edid, product);
+
+    CFDictionaryRef chromaticity = ka::dictionaryDictionary(attributes, CFSTR("Chromaticity"));
+    if (chromaticity != nullptr) {
+        edid->m_chromaticity.red = get_chromaticity_component(ka::dictionaryDictionary(chromaticity, CFSTR("Red")));
+        edid->m_chromaticity.green =
+            get_chromaticity_component(ka::dictionaryDictionary(chromaticity, CFSTR("Green")));
+        edid->m_chromaticity.blue = get_chromaticity_component(ka::dictionaryDictionary(chromaticity, CFSTR("Blue")));
+    }
+    edid->m_chromaticity.white =
+        get_chromaticity_component(ka::dictionaryDictionary(attributes, CFSTR("DefaultWhitePoint")));
+
+    edid->m_screenSize.width =
+        static_cast<double>(ka::dictionaryIndex(attributes, CFSTR("MaxHorizontalImageSize"))) * kMillimetresPerCentimetre;
+    edid->m_screenSize.height =
+        static_cast<double>(ka::dictionaryIndex(attributes, CFSTR("MaxVerticalImageSize"))) * kMillimetresPerCentimetre;
+
+    edid->m_preferredResolution = get_preffered_resolution(properties);
+    return edid.release();
+}
+
+KaChromaticityComponent KaScreenManagerMac::get_chromaticity_component(Dictionary point) const
+{
+    KaChromaticityComponent component = {};
+    if (point == nullptr)
+        return component;
+    component.x = static_cast<double>(ka::dictionaryIndex(point, CFSTR("X"))) * kFixedPointUnit;
+    component.y = static_cast<double>(ka::dictionaryIndex(point, CFSTR("Y"))) * kFixedPointUnit;
+    return component;
+}
+
+KaSize KaScreenManagerMac::get_preffered_resolution(Dictionary properties) const
+{
+    CFArrayRef timings = ka::dictionaryArray(properties, CFSTR("TimingElements"));
+    if (timings == nullptr || CFArrayGetCount(timings) == 0)
+        return KaSizeZero();
+
+    KaSize best = KaSizeZero();
+    std::vector<KaSize> preferred;
+    const CFIndex count = CFArrayGetCount(timings);
+    for (CFIndex i = 0; i < count; ++i) {
+        CFTypeRef value = CFArrayGetValueAtIndex(timings, i);
+        KaSize size = KaSizeZero();
+        bool isPreferred = false;
+        if (value != nullptr && CFGetTypeID(value) == CFDictionaryGetTypeID()) {
+            CFDictionaryRef element = static_cast<CFDictionaryRef>(value);
+            size = KaSizeMake(activeSize(element, CFSTR("HorizontalAttributes")),
+                              activeSize(element, CFSTR("VerticalAttributes")));
+            isPreferred = ka::dictionaryTrue(element, CFSTR("IsPreferred"));
+        }
+        if (isPreferred)
+            preferred.push_back(size);
+        else if (area(size) > area(best))
+            best = size;
+    }
+    if (preferred.empty())
+        return best;
+    KaSize choice = preferred.front();
+    for (const KaSize& size : preferred) {
+        if (area(size) > area(choice))
+            choice = size;
+    }
+    return choice;
+}

@@ -1,0 +1,106 @@
+// KaScreenManagerMacIOKit.cpp - the first EDID source: the EDID bytes of the
+// display's IOKit display service ("IODisplayConnect").
+#include "KaScreenManagerMac.h"
+
+#include <vector>
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <CoreGraphics/CoreGraphics.h>
+#include <IOKit/IOKitLib.h>
+#include <IOKit/graphics/IOGraphicsLib.h>
+
+#include "KaEdid.h"
+#include "screen/mac/KaCFValues.h"
+#include "screen/mac/KaFrameworkLoader.h"
+
+namespace {
+
+const char* const kCoreGraphicsImage = "/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics";
+// Lazy binding, as RTLD_LAZY on a Mac.
+const int kLazyBinding = 1;
+
+typedef io_service_t (*DisplayIOServicePortFunc)(CGDirectDisplayID display);
+
+// CGDisplayIOServicePort is deprecated and gone on Apple Silicon, so it is
+// looked up at run time. The service belongs to CoreGraphics.
+io_service_t coreGraphicsServicePort(uint32_t displayId)
+{
+    void* image = ka::frameworkOpen(kCoreGraphicsImage, kLazyBinding);
+    if (image == nullptr)
+        return 0;
+    io_service_t service = 0;
+    void* symbol = ka::frameworkSymbol(image, "CGDisplayIOServicePort");
+    if (symbol != nullptr)
+        service = reinterpret_cast<DisplayIOServicePortFunc>(symbol)(displayId);
+    ka::frameworkClose(image);
+    return service;
+}
+
+} // namespace
+
+KaScreenManagerMac::Service KaScreenManagerMac::get_io_port_from_display_id(const uint32_t& displayId,
+                                                                            bool* needsRelease) const
+{
+    const io_service_t borrowed = coreGraphicsServicePort(displayId);
+    if (borrowed != 0) {
+        if (needsRelease != nullptr)
+            *needsRelease = false;
+        return borrowed;
+    }
+
+    // The registry walk hands back a service the caller releases.
+    io_iterator_t iterator = 0;
+    if (IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching("IODisplayConnect"), &iterator) !=
+        KERN_SUCCESS)
+        return 0;
+    ka::ScopedIOObject ownedIterator(iterator);
+    while (io_service_t next = IOIteratorNext(iterator)) {
+        ka::ScopedIOObject service(next);
+        CFDictionaryRef info = IODisplayCreateInfoDictionary(next, kIODisplayOnlyPreferredName);
+        bool matches = false;
+        if (info != nullptr) {
+            ka::ScopedCF ownedInfo(info);
+            matches = match_display_id(displayId, info, CFSTR(kDisplayVendorID), CFSTR(kDisplayProductID),
+                                       CFSTR(kDisplaySerialNumber));
+        }
+        if (matches) {
+            ownedIterator.reset();
+            return service.release();
+        }
+    }
+    return 0;
+}
+
+bool KaScreenManagerMac::match_display_id(const uint32_t& displayId, Dictionary dictionary, String vendorKey,
+                                          String productKey, String serialKey) const
+{
+    const long long vendor = ka::dictionaryIndex(dictionary, vendorKey);
+    const long long product = ka::dictionaryIndex(dictionary, productKey);
+    const long long serial = ka::dictionaryIndex(dictionary, serialKey);
+    // The CoreGraphics numbers are widened without sign; a later number is
+    // only asked when the earlier ones agree.
+    if (vendor != static_cast<long long>(CGDisplayVendorNumber(displayId)))
+        return false;
+    if (product != static_cast<long long>(CGDisplayModelNumber(displayId)))
+        return false;
+    return serial == static_cast<long long>(CGDisplaySerialNumber(displayId));
+}
+
+KaEdid* KaScreenManagerMac::get_edid(Service service) const
+{
+    if (service == 0)
+        return nullptr;
+    CFDictionaryRef info = IODisplayCreateInfoDictionary(service, 0);
+    if (info == nullptr)
+        return nullptr;
+    ka::ScopedCF ownedInfo(info);
+    CFDataRef data = ka::dictionaryData(info, CFSTR(kIODisplayEDIDKey));
+    if (data == nullptr)
+        return nullptr;
+    const CFIndex length = CFDataGetLength(data);
+    if (length <= 0)
+        return KaEdid::NewEdidFromBytes(std::vector<uint8_t>());
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    CFDataGetBytes(data, CFRangeMake(0, length), bytes.data());
+    return KaEdid::NewEdidFromBytes(bytes);
+}
