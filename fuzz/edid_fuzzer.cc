@@ -1,0 +1,118 @@
+// Decodes arbitrary bytes as an EDID through the C interface and the C++ record:
+// every getter, the raw-byte copy, clone and release. A record must agree with
+// its clone field by field and hold exactly the bytes it was made from.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KaEdid.h"
+#include "KaEdidParser.h"
+#include "libkarvo2.h"
+
+#include "fuzz_check.h"
+
+namespace {
+
+bool sameBytes(const void* a, const void* b, size_t size)
+{
+    return size == 0 || std::memcmp(a, b, size) == 0;
+}
+
+void checkSameRecord(const KaEdid& a, const KaEdid& b)
+{
+    FUZZ_CHECK(a.manufacturerId() == b.manufacturerId());
+    FUZZ_CHECK(a.productId() == b.productId());
+    FUZZ_CHECK(a.serialId() == b.serialId());
+    FUZZ_CHECK(a.manufacturer() == b.manufacturer());
+    FUZZ_CHECK(a.product() == b.product());
+    FUZZ_CHECK(a.serial() == b.serial());
+    FUZZ_CHECK(sameBytes(&a.chromaticity(), &b.chromaticity(), sizeof(KaChromaticity)));
+    FUZZ_CHECK(KaSizeEqual(a.preferredResolution(), b.preferredResolution()));
+    FUZZ_CHECK(sameBytes(&a.screenSize(), &b.screenSize(), sizeof(KaScreenSize)));
+    FUZZ_CHECK(sameBytes(&a.manufactureYear(), &b.manufactureYear(), sizeof(KaManufactureYear)));
+    FUZZ_CHECK(a.data() == b.data());
+    FUZZ_CHECK(a.isZelvoMonitor() == b.isZelvoMonitor());
+    FUZZ_CHECK(a.data().empty() || a.data().data() != b.data().data());
+}
+
+void readEveryGetter(KaEdid* edid, const std::vector<uint8_t>& bytes)
+{
+    const uint16_t manufacturerId = KaGetEdidManufacturerId(edid);
+    FUZZ_CHECK(manufacturerId == edid->manufacturerId());
+    FUZZ_CHECK(KaGetEdidProductId(edid) == edid->productId());
+    FUZZ_CHECK(KaGetEdidSerialId(edid) == edid->serialId());
+    FUZZ_CHECK(KaIsEdidZelvoMonitor(edid) == edid->isZelvoMonitor());
+
+    const char* manufacturer = KaGetEdidManufacturer(edid);
+    const char* product = KaGetEdidProductName(edid);
+    const char* serial = KaGetEdidSerialNumber(edid);
+    FUZZ_CHECK(manufacturer && product && serial);
+    FUZZ_CHECK(std::strlen(manufacturer) == 3);
+    FUZZ_CHECK(edid->manufacturer() == KaEdidParser::GetManufacturerName(manufacturerId));
+    // Descriptor texts hold at most 13 bytes.
+    FUZZ_CHECK(edid->product().size() <= 13);
+    FUZZ_CHECK(!edid->serial().empty());
+    FUZZ_CHECK(std::string(product) == edid->product().c_str());
+    FUZZ_CHECK(std::string(serial) == edid->serial().c_str());
+
+    const KaSize resolution = KaGetEdidPreferredResolution(edid);
+    FUZZ_CHECK(resolution.width >= 0 && resolution.height >= 0);
+    const KaChromaticity chroma = KaGetEdidChromaticity(edid);
+    for (const KaChromaticityComponent* c : {&chroma.red, &chroma.green, &chroma.blue, &chroma.white})
+        FUZZ_CHECK(c->x >= 0.0 && c->x < 1.0 && c->y >= 0.0 && c->y < 1.0);
+    const KaScreenSize size = KaGetEdidScreenSize(edid);
+    FUZZ_CHECK(size.width >= 0.0 && size.height >= 0.0);
+    const KaManufactureYear year = KaGetEdidManufactureYear(edid);
+    FUZZ_CHECK(year.type >= 0 && year.type <= 2);
+    FUZZ_CHECK(year.week >= 0 && year.week <= 54);
+
+    FUZZ_CHECK(KaGetEdidByteSize(edid) == bytes.size());
+    std::vector<unsigned char> copy(bytes.size() + 1, 0xA5);
+    FUZZ_CHECK(KaGetEdidByteData(edid, copy.data(), static_cast<uint32_t>(copy.size())) ==
+               bytes.size());
+    FUZZ_CHECK(sameBytes(copy.data(), bytes.data(), bytes.size()));
+    FUZZ_CHECK(copy[bytes.size()] == 0xA5);
+    // A short buffer gets a prefix and nothing past its end.
+    if (bytes.size() > 1) {
+        std::vector<unsigned char> half(bytes.size() / 2);
+        FUZZ_CHECK(KaGetEdidByteData(edid, half.data(), static_cast<uint32_t>(half.size())) ==
+                   half.size());
+        FUZZ_CHECK(sameBytes(half.data(), bytes.data(), half.size()));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Real EDIDs hold at most 256 blocks of 128 bytes.
+    if (size > 256 * 128)
+        return 0;
+    const std::vector<uint8_t> bytes(data, data + size);
+
+    KaEdid* edid = KaCreateEdidFromBytes(data, static_cast<uint32_t>(size));
+    KaEdid* direct = KaEdid::NewEdidFromBytes(bytes);
+    FUZZ_CHECK((edid == nullptr) == (direct == nullptr));
+    // The header and checksum alone decide whether the bytes decode.
+    const KaEdidParser parser;
+    const bool valid = parser.validate_header(bytes) && parser.validate_checksum(bytes, 0, 127);
+    FUZZ_CHECK(valid == (edid != nullptr));
+
+    if (edid) {
+        FUZZ_CHECK(edid->data() == bytes);
+        readEveryGetter(edid, bytes);
+        checkSameRecord(*edid, *direct);
+
+        KaEdid* copy = edid->clone();
+        FUZZ_CHECK(copy != nullptr && copy != edid);
+        checkSameRecord(*edid, *copy);
+        KaReleaseEdid(edid);
+        // The clone shares nothing with the original it outlives.
+        readEveryGetter(copy, bytes);
+        KaReleaseEdid(copy);
+    }
+    delete direct;
+    return 0;
+}
