@@ -1,0 +1,53 @@
+#include "scrilo/ScriloPaths.h"
+
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <vector>
+
+namespace scrilo {
+
+namespace {
+
+constexpr CFIndex kFirstPathBufferSize = 1024;
+constexpr int kPathConversionAttempts = 7; // 1024 bytes up to 65536
+
+// UTF-8 text of `string`, or empty when it does not fit the largest buffer.
+std::string utf8_path(CFStringRef string)
+{
+    CFIndex size = kFirstPathBufferSize;
+    for (int attempt = 0; attempt < kPathConversionAttempts; ++attempt, size *= 2) {
+        std::vector<char> buffer(static_cast<size_t>(size), '\0');
+        if (CFStringGetCString(string, buffer.data(), size, kCFStringEncodingUTF8))
+            return std::string(buffer.data());
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string get_executable_path()
+{
+    std::string result;
+    CFBundleRef bundle = CFBundleGetMainBundle();
+    if (bundle == nullptr)
+        return result;
+    CFURLRef executable = CFBundleCopyExecutableURL(bundle);
+    if (executable == nullptr)
+        return result;
+    CFURLRef folder = CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, executable);
+    CFURLRef base = folder != nullptr ? CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, folder)
+                                      : nullptr;
+    CFStringRef path = base != nullptr ? CFURLCopyFileSystemPath(base, kCFURLPOSIXPathStyle) : nullptr;
+    if (path != nullptr) {
+        result = utf8_path(path);
+        CFRelease(path);
+    }
+    if (base != nullptr)
+        CFRelease(base);
+    if (folder != nullptr)
+        CFRelease(folder);
+    CFRelease(executable);
+    return result;
+}
+
+} // namespace scrilo
