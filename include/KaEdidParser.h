@@ -50,8 +50,7 @@ public:
     bool validate_header(const std::vector<uint8_t>& bytes) const;
     // The length bytes from offset plus the byte after them sum to 0 mod 256;
     // false when the buffer does not hold them all.
-    bool validate_checksum(const std::vector<uint8_t>& bytes, size_t offset,
-                           size_t length) const;
+    bool validate_checksum(const std::vector<uint8_t>& bytes, size_t offset, size_t length) const;
 
     uint16_t parse_manufacturer_id(const std::vector<uint8_t>& bytes) const;
     uint16_t parse_product_id(const std::vector<uint8_t>& bytes) const;
@@ -89,4 +88,4 @@ public:
     KaManufactureYear parse_manufacture_year(const std::vector<uint8_t>& bytes) const;
 };
 
-#endif // KA_EDID_PARSER_H
+#endif  // KA_EDID_PARSER_H

@@ -10,15 +10,21 @@
 
 extern "C" {
 
-bool KaIsEdidZelvoMonitor(KaEdid* edid) { return edid != nullptr && edid->isZelvoMonitor(); }
+bool KaIsEdidZelvoMonitor(KaEdid* edid) {
+    return edid != nullptr && edid->isZelvoMonitor();
+}
 
 uint16_t KaGetEdidManufacturerId(KaEdid* edid) {
     return edid != nullptr ? edid->manufacturerId() : 0;
 }
 
-uint16_t KaGetEdidProductId(KaEdid* edid) { return edid != nullptr ? edid->productId() : 0; }
+uint16_t KaGetEdidProductId(KaEdid* edid) {
+    return edid != nullptr ? edid->productId() : 0;
+}
 
-uint32_t KaGetEdidSerialId(KaEdid* edid) { return edid != nullptr ? edid->serialId() : 0; }
+uint32_t KaGetEdidSerialId(KaEdid* edid) {
+    return edid != nullptr ? edid->serialId() : 0;
+}
 
 const char* KaGetEdidManufacturer(KaEdid* edid) {
     return edid != nullptr ? edid->manufacturer().c_str() : nullptr;

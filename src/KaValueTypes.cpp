@@ -18,9 +18,13 @@ bool nearlyEqual(double a, double b, double tolerance) {
 
 extern "C" {
 
-uint32_t KaLibraryVersion(void) { return kLibraryVersion; }
+uint32_t KaLibraryVersion(void) {
+    return kLibraryVersion;
+}
 
-KaPoint KaPointZero(void) { return KaPointMake(0, 0); }
+KaPoint KaPointZero(void) {
+    return KaPointMake(0, 0);
+}
 
 KaPoint KaPointMake(int32_t x, int32_t y) {
     KaPoint point;
@@ -29,9 +33,13 @@ KaPoint KaPointMake(int32_t x, int32_t y) {
     return point;
 }
 
-bool KaPointEqual(KaPoint a, KaPoint b) { return a.x == b.x && a.y == b.y; }
+bool KaPointEqual(KaPoint a, KaPoint b) {
+    return a.x == b.x && a.y == b.y;
+}
 
-KaSize KaSizeZero(void) { return KaSizeMake(0, 0); }
+KaSize KaSizeZero(void) {
+    return KaSizeMake(0, 0);
+}
 
 KaSize KaSizeMake(int32_t width, int32_t height) {
     KaSize size;
@@ -40,9 +48,13 @@ KaSize KaSizeMake(int32_t width, int32_t height) {
     return size;
 }
 
-bool KaSizeEqual(KaSize a, KaSize b) { return a.width == b.width && a.height == b.height; }
+bool KaSizeEqual(KaSize a, KaSize b) {
+    return a.width == b.width && a.height == b.height;
+}
 
-KaRect KaRectZero(void) { return KaRectMake(0, 0, 0, 0); }
+KaRect KaRectZero(void) {
+    return KaRectMake(0, 0, 0, 0);
+}
 
 KaRect KaRectMake(int32_t x, int32_t y, int32_t width, int32_t height) {
     KaRect rect;
@@ -65,7 +77,9 @@ bool KaRectContainsPoint(KaRect rect, KaPoint point) {
     return rect.x <= point.x && point.x < right && rect.y <= point.y && point.y < bottom;
 }
 
-KaScale KaScaleOne(void) { return KaScaleMake(1.0, 1.0); }
+KaScale KaScaleOne(void) {
+    return KaScaleMake(1.0, 1.0);
+}
 
 KaScale KaScaleMake(double x, double y) {
     KaScale scale;
@@ -78,7 +92,9 @@ bool KaScaleEqual(KaScale a, KaScale b) {
     return nearlyEqual(a.x, b.x, kScaleTolerance) && nearlyEqual(a.y, b.y, kScaleTolerance);
 }
 
-KaScreenSize KaScreenSizeZero(void) { return KaScreenSizeMake(0.0, 0.0); }
+KaScreenSize KaScreenSizeZero(void) {
+    return KaScreenSizeMake(0.0, 0.0);
+}
 
 KaScreenSize KaScreenSizeMake(double width, double height) {
     KaScreenSize size;

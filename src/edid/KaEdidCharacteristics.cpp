@@ -30,7 +30,8 @@ enum ManufactureYearType : int32_t { kNoDate = 0, kYearOfManufactureType = 1, kM
 
 }  // namespace
 
-KaChromaticity KaEdidParser::parse_chromaticity_coordinates(const std::vector<uint8_t>& bytes) const {
+KaChromaticity KaEdidParser::parse_chromaticity_coordinates(
+    const std::vector<uint8_t>& bytes) const {
     KaChromaticity chromaticity = {};
     if (bytes.size() < kBlockSize) {
         return chromaticity;
@@ -42,8 +43,8 @@ KaChromaticity KaEdidParser::parse_chromaticity_coordinates(const std::vector<ui
     return chromaticity;
 }
 
-KaChromaticityComponent KaEdidParser::parse_chromaticity_component(const std::vector<uint8_t>& bytes,
-                                                                   const uint32_t& offset) const {
+KaChromaticityComponent KaEdidParser::parse_chromaticity_component(
+    const std::vector<uint8_t>& bytes, const uint32_t& offset) const {
     KaChromaticityComponent component = {};
     // Only the four x offsets are meaningful; any other gives an all-zero point.
     if (bytes.size() < kBlockSize ||

@@ -17,14 +17,14 @@ constexpr size_t kDtdVActiveHigh = 7;
 // DisplayID extension block, offsets from the block's first byte.
 constexpr uint8_t kDisplayIdExtensionTag = 0x70;
 constexpr size_t kExtensionTag = 0;
-constexpr size_t kSectionPayloadLength = 2;   // N: payload bytes of the section
-constexpr size_t kSectionChecksumBase = 5;    // the section checksum is at 5 + N
+constexpr size_t kSectionPayloadLength = 2;  // N: payload bytes of the section
+constexpr size_t kSectionChecksumBase = 5;   // the section checksum is at 5 + N
 constexpr size_t kSectionFirstByte = 1;
 constexpr size_t kDataBlockTag = 5;
 constexpr size_t kDataBlockPayloadLength = 7;
 constexpr uint8_t kTypeITimingTag = 0x03;
 constexpr size_t kTypeITimingSize = 20;
-constexpr size_t kTypeIFlags = 11;            // bit 7: preferred timing
+constexpr size_t kTypeIFlags = 11;  // bit 7: preferred timing
 constexpr uint8_t kTypeIPreferredBit = 0x80;
 constexpr size_t kTypeIHActiveMinus1 = 12;
 constexpr size_t kTypeIVActiveMinus1 = 20;

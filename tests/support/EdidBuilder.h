@@ -32,13 +32,15 @@ using EdidBlock = std::array<uint8_t, 128>;
 // Sets byte 127 of the 128-byte block starting at start so the block sums to 0.
 inline void FixBlockChecksum(std::vector<uint8_t>& bytes, size_t start) {
     unsigned sum = 0;
-    for (size_t i = start; i < start + 127; ++i) sum += bytes[i];
+    for (size_t i = start; i < start + 127; ++i)
+        sum += bytes[i];
     bytes[start + 127] = static_cast<uint8_t>((256 - (sum & 0xFF)) & 0xFF);
 }
 
 inline void FixBlockChecksum(EdidBlock& block) {
     unsigned sum = 0;
-    for (size_t i = 0; i < 127; ++i) sum += block[i];
+    for (size_t i = 0; i < 127; ++i)
+        sum += block[i];
     block[127] = static_cast<uint8_t>((256 - (sum & 0xFF)) & 0xFF);
 }
 
@@ -47,8 +49,8 @@ struct DisplayIdTiming {
     int width = 0;   // active pixels (stored minus 1)
     int height = 0;  // active lines (stored minus 1)
     bool preferred = false;
-    uint8_t dataBlockTag = 0x03;      // 03 = Type I detailed timing
-    uint8_t payloadLength = 20;       // data block byte 2 (block byte 7)
+    uint8_t dataBlockTag = 0x03;  // 03 = Type I detailed timing
+    uint8_t payloadLength = 20;   // data block byte 2 (block byte 7)
     bool breakSectionChecksum = false;
     bool breakBlockChecksum = false;
 };
@@ -65,7 +67,8 @@ public:
 
     EdidBuilder() {
         static const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-        for (size_t i = 0; i < 8; ++i) m_base[i] = header[i];
+        for (size_t i = 0; i < 8; ++i)
+            m_base[i] = header[i];
         m_base[18] = 1;  // EDID version 1.4
         m_base[19] = 4;
         m_base[20] = 0x80;  // digital input
@@ -96,7 +99,8 @@ public:
     }
     // Bytes 12-15, little-endian (0x01010101 gives the bytes 01 01 01 01).
     EdidBuilder& serialNumber(uint32_t serial) {
-        for (size_t i = 0; i < 4; ++i) m_base[12 + i] = static_cast<uint8_t>(serial >> (8 * i));
+        for (size_t i = 0; i < 4; ++i)
+            m_base[12 + i] = static_cast<uint8_t>(serial >> (8 * i));
         return *this;
     }
     // Byte 16 (week, or FF for a model year) and byte 17 (year - 1990).
@@ -147,13 +151,15 @@ public:
     EdidBuilder& rawTextDescriptor(uint8_t tag, const std::string& bytes) {
         std::array<uint8_t, 18> d = {};
         d[3] = tag;
-        for (size_t i = 0; i < 13 && i < bytes.size(); ++i) d[5 + i] = static_cast<uint8_t>(bytes[i]);
+        for (size_t i = 0; i < 13 && i < bytes.size(); ++i)
+            d[5 + i] = static_cast<uint8_t>(bytes[i]);
         return descriptor(d);
     }
     // Any 18 bytes in the next free slot; ignored when all four are taken.
     EdidBuilder& descriptor(const std::array<uint8_t, 18>& d) {
         if (m_descriptors < 4) {
-            for (size_t i = 0; i < 18; ++i) m_base[54 + 18 * m_descriptors + i] = d[i];
+            for (size_t i = 0; i < 18; ++i)
+                m_base[54 + 18 * m_descriptors + i] = d[i];
             ++m_descriptors;
         }
         return *this;
@@ -167,8 +173,8 @@ public:
     // Appends a DisplayID extension block holding one Type I timing.
     EdidBuilder& displayIdTiming(const DisplayIdTiming& t) {
         EdidBlock b = {};
-        b[0] = 0x70;  // DisplayID extension tag
-        b[1] = 0x12;  // DisplayID 1.2
+        b[0] = 0x70;    // DisplayID extension tag
+        b[1] = 0x12;    // DisplayID 1.2
         b[2] = 3 + 20;  // section payload: data block header + one descriptor
         b[5] = t.dataBlockTag;
         b[7] = t.payloadLength;
@@ -183,17 +189,21 @@ public:
         // Section checksum at 5 + N: bytes 1 .. 5 + N sum to 0.
         const size_t checksumAt = 5 + b[2];
         unsigned sum = 0;
-        for (size_t i = 1; i < checksumAt; ++i) sum += b[i];
+        for (size_t i = 1; i < checksumAt; ++i)
+            sum += b[i];
         b[checksumAt] = static_cast<uint8_t>((256 - (sum & 0xFF)) & 0xFF);
-        if (t.breakSectionChecksum) b[checksumAt] = static_cast<uint8_t>(b[checksumAt] + 1);
+        if (t.breakSectionChecksum)
+            b[checksumAt] = static_cast<uint8_t>(b[checksumAt] + 1);
         FixBlockChecksum(b);
-        if (t.breakBlockChecksum) b[127] = static_cast<uint8_t>(b[127] + 1);
+        if (t.breakBlockChecksum)
+            b[127] = static_cast<uint8_t>(b[127] + 1);
         m_extensions.push_back(b);
         return *this;
     }
     // Appends an extension block as given; its checksum is fixed when asked.
     EdidBuilder& extension(EdidBlock block, bool fixChecksum = true) {
-        if (fixChecksum) FixBlockChecksum(block);
+        if (fixChecksum)
+            FixBlockChecksum(block);
         m_extensions.push_back(block);
         return *this;
     }
@@ -201,13 +211,16 @@ public:
     // Base block then extensions; byte 126 = extension count; base checksum fixed.
     std::vector<uint8_t> build() const {
         std::vector<uint8_t> bytes(m_base.begin(), m_base.end());
-        for (size_t i = m_descriptors; i < 4; ++i) bytes[54 + 18 * i + 3] = 0x10;
+        for (size_t i = m_descriptors; i < 4; ++i)
+            bytes[54 + 18 * i + 3] = 0x10;
         bytes[126] = static_cast<uint8_t>(m_extensions.size());
         for (const Override& o : m_overrides) {
-            if (o.offset < kBlockSize) bytes[o.offset] = o.value;
+            if (o.offset < kBlockSize)
+                bytes[o.offset] = o.value;
         }
         FixBlockChecksum(bytes, 0);
-        for (const EdidBlock& b : m_extensions) bytes.insert(bytes.end(), b.begin(), b.end());
+        for (const EdidBlock& b : m_extensions)
+            bytes.insert(bytes.end(), b.begin(), b.end());
         return bytes;
     }
 
