@@ -45,7 +45,6 @@ bool parseHexText(const char* text, size_t size, std::vector<uint8_t>* out, std:
         }
     }
     if (high >= 0) return fail(out, error, "not hex: odd number of hex digits");
-    if (out->empty()) return fail(out, error, "not hex: no hex digits");
     return true;
 }
 

@@ -13,7 +13,8 @@
 
 namespace karvo2 {
 
-// Decodes `size` bytes of text into `out` (replaced). On failure returns false,
+// Decodes `size` bytes of text into `out` (replaced); text without digits gives
+// no bytes and true. On failure returns false,
 // leaves `out` empty and sets `error` (when non-null) to a short reason.
 bool parseHexText(const char* text, size_t size, std::vector<uint8_t>* out, std::string* error);
 
