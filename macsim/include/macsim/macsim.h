@@ -234,6 +234,7 @@ struct Counts {
     long autoreleasePools = 0; // pools pushed and not popped
     long overReleases = 0;     // releases of objects not held (incl. CoreGraphics-owned services, NULL)
     long unpooledAutoreleases = 0;  // autoreleased with no pool open: leaked
+    long invalidObjects = 0;   // uses of released or unknown objects, or of the wrong CF type
 };
 Counts liveCounts();
 long totalLive();

@@ -25,7 +25,8 @@ inline std::string leakReport()
     do {                                                                                      \
         const ::macsim::Counts macsimCounts_ = ::macsim::liveCounts();                        \
         EXPECT_TRUE(::macsim::totalLive() == 0 && macsimCounts_.overReleases == 0 &&          \
-                    macsimCounts_.unpooledAutoreleases == 0)                                  \
+                    macsimCounts_.unpooledAutoreleases == 0 &&                 \
+                    macsimCounts_.invalidObjects == 0)                                  \
             << "macsim accounting:\n"                                                         \
             << ::macsim::testing::leakReport();                                               \
     } while (0)
