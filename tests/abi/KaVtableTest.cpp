@@ -1,0 +1,110 @@
+// Virtual slot order of the exported classes. On the Itanium C++ ABI a
+// pointer to a virtual member function holds 1 + the byte offset of its slot
+// in the vtable; the destructor takes slots 0 and 1 (complete and deleting).
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "KaScreen.h"
+#include "KaScreenMac.h"
+#include "KaScreenManager.h"
+#if __has_include("KaScreenManagerMac.h")
+#include "KaScreenManagerMac.h"
+#define KA_HAVE_SCREEN_MANAGER_MAC 1
+#endif
+
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+constexpr bool kItaniumVirtualBitInPointer = true;
+#else
+// ARM's variant of the ABI keeps the virtual flag in the adjustment word.
+constexpr bool kItaniumVirtualBitInPointer = false;
+#endif
+
+// The vtable slot a pointer to a virtual member function names, or -1 when
+// it does not name a virtual function.
+template <typename MemberFunction>
+long slotOf(MemberFunction function)
+{
+    struct Raw {
+        uintptr_t pointer;
+        ptrdiff_t adjustment;
+    } raw;
+    static_assert(sizeof(function) == sizeof(raw), "not an Itanium member function pointer");
+    std::memcpy(&raw, &function, sizeof raw);
+    if ((raw.pointer & 1) == 0) {
+        return -1;
+    }
+    return static_cast<long>((raw.pointer - 1) / sizeof(void*));
+}
+
+struct SlotCase {
+    const char* name;
+    long slot;
+    long expected;
+};
+
+class VirtualSlot : public ::testing::TestWithParam<SlotCase> {
+protected:
+    void SetUp() override
+    {
+        if (!kItaniumVirtualBitInPointer) {
+            GTEST_SKIP() << "slot decoding is written for the x86 Itanium ABI";
+        }
+    }
+};
+
+TEST_P(VirtualSlot, HoldsItsPlace)
+{
+    EXPECT_EQ(GetParam().slot, GetParam().expected) << GetParam().name;
+}
+
+#define KA_SLOT(member, expected) SlotCase{#member, slotOf(&member), expected}
+
+INSTANTIATE_TEST_SUITE_P(
+    KaScreen, VirtualSlot,
+    ::testing::Values(KA_SLOT(KaScreen::renderingSize, 2), KA_SLOT(KaScreen::pixelRatio, 3),
+                      KA_SLOT(KaScreen::deviceName, 4), KA_SLOT(KaScreen::deviceId, 5),
+                      KA_SLOT(KaScreen::displayId, 6), KA_SLOT(KaScreen::displayLocation, 7),
+                      KA_SLOT(KaScreen::displayName, 8), KA_SLOT(KaScreen::supportsProfile, 9),
+                      KA_SLOT(KaScreen::getProfile, 10), KA_SLOT(KaScreen::setProfile, 11),
+                      KA_SLOT(KaScreen::supportsGraphicsCardGamma, 12),
+                      KA_SLOT(KaScreen::getGraphicsCardGamma, 13),
+                      KA_SLOT(KaScreen::setGraphicsCardGamma, 14)));
+
+// The macOS record overrides in place: it adds no slot and moves none.
+INSTANTIATE_TEST_SUITE_P(
+    KaScreenMac, VirtualSlot,
+    ::testing::Values(KA_SLOT(KaScreenMac::renderingSize, 2), KA_SLOT(KaScreenMac::pixelRatio, 3),
+                      KA_SLOT(KaScreenMac::displayId, 6), KA_SLOT(KaScreenMac::displayLocation, 7),
+                      KA_SLOT(KaScreenMac::supportsProfile, 9), KA_SLOT(KaScreenMac::getProfile, 10),
+                      KA_SLOT(KaScreenMac::setProfile, 11),
+                      KA_SLOT(KaScreenMac::supportsGraphicsCardGamma, 12),
+                      KA_SLOT(KaScreenMac::getGraphicsCardGamma, 13),
+                      KA_SLOT(KaScreenMac::setGraphicsCardGamma, 14)));
+
+INSTANTIATE_TEST_SUITE_P(KaScreenManager, VirtualSlot,
+                         ::testing::Values(KA_SLOT(KaScreenManager::update, 2),
+                                           KA_SLOT(KaScreenManager::release, 3),
+                                           KA_SLOT(KaScreenManager::eventBase, 4)));
+
+#ifdef KA_HAVE_SCREEN_MANAGER_MAC
+INSTANTIATE_TEST_SUITE_P(KaScreenManagerMac, VirtualSlot,
+                         ::testing::Values(KA_SLOT(KaScreenManagerMac::update, 2),
+                                           KA_SLOT(KaScreenManagerMac::release, 3),
+                                           KA_SLOT(KaScreenManagerMac::eventBase, 4)));
+#endif
+
+TEST(VirtualSlotDecoding, NonVirtualMembersAreNotSlots)
+{
+    if (!kItaniumVirtualBitInPointer) {
+        GTEST_SKIP() << "slot decoding is written for the x86 Itanium ABI";
+    }
+    EXPECT_EQ(slotOf(&KaScreenManager::clear), -1);
+    EXPECT_EQ(slotOf(&KaScreen::setPrimary), -1);
+}
+
+} // namespace
