@@ -1,0 +1,646 @@
+// WorldFile.cpp - worlds as XML property lists (libplist): loading with
+// errors that name the file, the key path and what was expected, and saving.
+#include "State.h"
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace macsim {
+
+using namespace detail;
+
+// ---- plist <-> Value ----
+
+static Value fromPlist(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return Value(b != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t u = 0;
+        plist_get_uint_val(node, &u);
+        // libplist keeps negative integers in two's complement.
+        return Value::integer(static_cast<int64_t>(u));
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        return Value(d);
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return Value(sec + usec / 1e6);
+    }
+    case PLIST_STRING: {
+        char* s = nullptr;
+        plist_get_string_val(node, &s);
+        Value v(s ? s : "");
+        std::free(s);
+        return v;
+    }
+    case PLIST_DATA: {
+        char* d = nullptr;
+        uint64_t n = 0;
+        plist_get_data_val(node, &d, &n);
+        std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(d), reinterpret_cast<uint8_t*>(d) + (d ? n : 0));
+        std::free(d);
+        return Value::data(std::move(bytes));
+    }
+    case PLIST_ARRAY: {
+        Value a = Value::array();
+        uint32_t n = plist_array_get_size(node);
+        for (uint32_t i = 0; i < n; ++i)
+            a.push(fromPlist(plist_array_get_item(node, i)));
+        return a;
+    }
+    case PLIST_DICT: {
+        Value d = Value::dict();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t val = nullptr;
+            plist_dict_next_item(node, it, &key, &val);
+            if (!val) {
+                std::free(key);
+                break;
+            }
+            d.set(key ? key : "", fromPlist(val));
+            std::free(key);
+        }
+        std::free(it);
+        return d;
+    }
+    default:
+        return Value();
+    }
+}
+
+static plist_t toPlist(const Value& v)
+{
+    switch (v.type()) {
+    case Value::Type::Null: return plist_new_string("");
+    case Value::Type::Bool: return plist_new_bool(v.boolValue() ? 1 : 0);
+    case Value::Type::Integer: return plist_new_uint(static_cast<uint64_t>(v.intValue()));
+    case Value::Type::Real: return plist_new_real(v.realValue());
+    case Value::Type::String: case Value::Type::Url: return plist_new_string(v.text().c_str());
+    case Value::Type::Data:
+        return plist_new_data(reinterpret_cast<const char*>(v.bytes().data()), v.bytes().size());
+    case Value::Type::Array: {
+        plist_t a = plist_new_array();
+        for (const Value& item : v.items())
+            plist_array_append_item(a, toPlist(item));
+        return a;
+    }
+    case Value::Type::Dict: {
+        plist_t d = plist_new_dict();
+        for (const Value::Entry& e : v.entries())
+            plist_dict_set_item(d, e.first.c_str(), toPlist(e.second));
+        return d;
+    }
+    }
+    return plist_new_string("");
+}
+
+Value valueFromPlistXml(const std::string& xml, std::string* error, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    if (xml.size() > std::numeric_limits<uint32_t>::max() || xml.find("<plist") == std::string::npos) {
+        if (error)
+            *error = "not an XML property list";
+        return Value();
+    }
+    plist_t root = nullptr;
+    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
+    if (!root) {
+        if (error)
+            *error = "malformed XML property list";
+        return Value();
+    }
+    Value v = fromPlist(root);
+    plist_free(root);
+    if (ok)
+        *ok = true;
+    return v;
+}
+
+std::string plistXmlFromValue(const Value& v)
+{
+    plist_t root = toPlist(v);
+    char* xml = nullptr;
+    uint32_t n = 0;
+    plist_to_xml(root, &xml, &n);
+    std::string out(xml ? xml : "", xml ? n : 0);
+    plist_to_xml_free(xml);
+    plist_free(root);
+    return out;
+}
+
+// ---- world schema ----
+
+namespace {
+
+struct Reader {
+    std::string file;
+    std::string baseDir;
+    std::string error;
+
+    bool fail(const std::string& path, const std::string& expected)
+    {
+        if (error.empty())
+            error = file + ": " + (path.empty() ? "top level" : path) + ": " + expected;
+        return false;
+    }
+
+    bool onlyKeys(const Value& dict, const std::string& path, std::initializer_list<const char*> keys)
+    {
+        for (const Value::Entry& e : dict.entries()) {
+            bool known = false;
+            for (const char* k : keys)
+                known = known || e.first == k;
+            if (!known) {
+                std::string list;
+                for (const char* k : keys)
+                    list += std::string(list.empty() ? "" : ", ") + k;
+                return fail(path + (path.empty() ? "" : ".") + e.first, "unknown key (expected one of: " + list + ")");
+            }
+        }
+        return true;
+    }
+
+    static std::string at(const std::string& path, const std::string& key)
+    {
+        return path.empty() ? key : path + "." + key;
+    }
+
+    bool number(const Value& d, const std::string& path, const char* key, double* out)
+    {
+        const Value* v = d.find(key);
+        if (!v)
+            return true;
+        if (!v->isNumber())
+            return fail(at(path, key), "expected a number, got " + describe(*v));
+        *out = v->realValue();
+        return true;
+    }
+
+    template <class T>
+    bool integer(const Value& d, const std::string& path, const char* key, T* out)
+    {
+        const Value* v = d.find(key);
+        if (!v)
+            return true;
+        if (!v->isInteger())
+            return fail(at(path, key), "expected an integer, got " + describe(*v));
+        int64_t i = v->intValue();
+        if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+            (i > 0 && static_cast<uint64_t>(i) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+            return fail(at(path, key), "integer " + std::to_string(i) + " out of range");
+        *out = static_cast<T>(i);
+        return true;
+    }
+
+    bool boolean(const Value& d, const std::string& path, const char* key, bool* out)
+    {
+        const Value* v = d.find(key);
+        if (!v)
+            return true;
+        if (!v->isBool())
+            return fail(at(path, key), "expected <true/> or <false/>, got " + describe(*v));
+        *out = v->boolValue();
+        return true;
+    }
+
+    bool string(const Value& d, const std::string& path, const char* key, std::string* out)
+    {
+        const Value* v = d.find(key);
+        if (!v)
+            return true;
+        if (!v->isString())
+            return fail(at(path, key), "expected a string, got " + describe(*v));
+        *out = v->text();
+        return true;
+    }
+
+    const Value* dict(const Value& d, const std::string& path, const char* key)
+    {
+        const Value* v = d.find(key);
+        if (v && !v->isDict()) {
+            fail(at(path, key), "expected a dictionary, got " + describe(*v));
+            return nullptr;
+        }
+        return v;
+    }
+
+    bool readDisplay(const Value& v, const std::string& path, Display* d);
+    bool readScreen(const Value& v, const std::string& path, Screen* s);
+    bool readService(const Value& v, const std::string& path, Service* s);
+    bool readWorld(const Value& root, World* w);
+};
+
+bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
+{
+    if (!v.isDict())
+        return fail(path, "expected a dictionary");
+    if (!onlyKeys(v, path, {"ID", "Bounds", "IsMain", "InMirrorSet", "MirrorsDisplay", "IsBuiltin", "Rotation", "Mode",
+                            "DisplayLink", "VendorNumber", "ModelNumber", "SerialNumber", "ScreenSize",
+                            "GammaCapacity", "Gamma", "UUID", "IOService", "CoreDisplayInfo", "ColorSyncDeviceInfo"}))
+        return false;
+    if (!v.find("ID"))
+        return fail(at(path, "ID"), "missing (expected the display ID, an integer)");
+    if (!integer(v, path, "ID", &d->id))
+        return false;
+    if (const Value* b = dict(v, path, "Bounds")) {
+        std::string bp = at(path, "Bounds");
+        if (!onlyKeys(*b, bp, {"X", "Y", "Width", "Height"}) || !number(*b, bp, "X", &d->x) ||
+            !number(*b, bp, "Y", &d->y) || !number(*b, bp, "Width", &d->width) || !number(*b, bp, "Height", &d->height))
+            return false;
+    }
+    if (!error.empty() || !boolean(v, path, "IsMain", &d->isMain) || !boolean(v, path, "InMirrorSet", &d->inMirrorSet) ||
+        !integer(v, path, "MirrorsDisplay", &d->mirrorsDisplay) || !boolean(v, path, "IsBuiltin", &d->isBuiltin) ||
+        !number(v, path, "Rotation", &d->rotation) || !integer(v, path, "VendorNumber", &d->vendor) ||
+        !integer(v, path, "ModelNumber", &d->model) || !integer(v, path, "SerialNumber", &d->serial) ||
+        !integer(v, path, "GammaCapacity", &d->gammaCapacity) || !string(v, path, "UUID", &d->uuid))
+        return false;
+    if (const Value* m = dict(v, path, "Mode")) {
+        std::string mp = at(path, "Mode");
+        DisplayMode mode;
+        if (!onlyKeys(*m, mp, {"RefreshRate", "Width", "Height", "PixelWidth", "PixelHeight"}) ||
+            !number(*m, mp, "RefreshRate", &mode.refreshRate) || !integer(*m, mp, "Width", &mode.width) ||
+            !integer(*m, mp, "Height", &mode.height) || !integer(*m, mp, "PixelWidth", &mode.pixelWidth) ||
+            !integer(*m, mp, "PixelHeight", &mode.pixelHeight))
+            return false;
+        d->mode = mode;
+    }
+    if (const Value* l = dict(v, path, "DisplayLink")) {
+        std::string lp = at(path, "DisplayLink");
+        DisplayLinkPeriod link;
+        if (!onlyKeys(*l, lp, {"TimeValue", "TimeScale", "Flags"}) || !integer(*l, lp, "TimeValue", &link.timeValue) ||
+            !integer(*l, lp, "TimeScale", &link.timeScale) || !integer(*l, lp, "Flags", &link.flags))
+            return false;
+        d->link = link;
+    }
+    if (const Value* s = dict(v, path, "ScreenSize")) {
+        std::string sp = at(path, "ScreenSize");
+        if (!onlyKeys(*s, sp, {"Width", "Height"}) || !number(*s, sp, "Width", &d->screenWidthMm) ||
+            !number(*s, sp, "Height", &d->screenHeightMm))
+            return false;
+    }
+    if (const Value* g = dict(v, path, "Gamma")) {
+        std::string gp = at(path, "Gamma");
+        if (!onlyKeys(*g, gp, {"Red", "Green", "Blue"}))
+            return false;
+        std::vector<float>* channels[3] = {&d->gammaRed, &d->gammaGreen, &d->gammaBlue};
+        const char* names[3] = {"Red", "Green", "Blue"};
+        for (int c = 0; c < 3; ++c) {
+            const Value* t = g->find(names[c]);
+            std::string tp = at(gp, names[c]);
+            if (!t || !t->isArray() || t->size() != d->gammaCapacity)
+                return fail(tp, "expected an array of GammaCapacity (" + std::to_string(d->gammaCapacity) + ") numbers");
+            for (size_t i = 0; i < t->items().size(); ++i) {
+                if (!t->items()[i].isNumber())
+                    return fail(tp + "[" + std::to_string(i) + "]", "expected a number");
+                channels[c]->push_back(static_cast<float>(t->items()[i].realValue()));
+            }
+        }
+    }
+    if (!d->uuid.empty()) {
+        uint8_t b[16];
+        if (!parseUuid(d->uuid, b))
+            return fail(at(path, "UUID"), "expected a UUID of the form 8-4-4-4-12 hex digits");
+    }
+    if (const Value* s = v.find("IOService")) {
+        if (s->isInteger())
+            d->ioService = static_cast<long>(s->intValue());
+        else if (!s->isString())
+            return fail(at(path, "IOService"), "expected a service index (integer) or registry path (string)");
+        // Paths are resolved once all services are read.
+    }
+    if (const Value* c = dict(v, path, "CoreDisplayInfo"))
+        d->coreDisplayInfo = *c;
+    if (const Value* c = dict(v, path, "ColorSyncDeviceInfo"))
+        d->colorSync = *c;
+    return error.empty();
+}
+
+bool Reader::readScreen(const Value& v, const std::string& path, Screen* s)
+{
+    if (!v.isDict())
+        return fail(path, "expected a dictionary");
+    if (!onlyKeys(v, path, {"ScreenNumber", "BackingScaleFactor", "Depth"}))
+        return false;
+    if (v.find("ScreenNumber")) {
+        uint32_t n = 0;
+        if (!integer(v, path, "ScreenNumber", &n))
+            return false;
+        s->screenNumber = n;
+    }
+    return number(v, path, "BackingScaleFactor", &s->backingScaleFactor) && integer(v, path, "Depth", &s->depth);
+}
+
+bool Reader::readService(const Value& v, const std::string& path, Service* s)
+{
+    if (!v.isDict())
+        return fail(path, "expected a dictionary");
+    if (!onlyKeys(v, path, {"Class", "Superclasses", "Path", "Name", "Properties", "PropertiesFromIoreg", "DisplayInfo",
+                            "PreferredNameDisplayInfo"}))
+        return false;
+    if (!v.find("Class"))
+        return fail(at(path, "Class"), "missing (expected the IOKit class name, a string)");
+    if (!string(v, path, "Class", &s->className) || !string(v, path, "Path", &s->path) ||
+        !string(v, path, "Name", &s->name))
+        return false;
+    if (const Value* sup = v.find("Superclasses")) {
+        if (!sup->isArray())
+            return fail(at(path, "Superclasses"), "expected an array of strings");
+        for (size_t i = 0; i < sup->items().size(); ++i) {
+            if (!sup->items()[i].isString())
+                return fail(at(path, "Superclasses") + "[" + std::to_string(i) + "]", "expected a string");
+            s->superclasses.push_back(sup->items()[i].text());
+        }
+    }
+    if (const Value* p = dict(v, path, "Properties"))
+        s->properties = *p;
+    if (const Value* r = dict(v, path, "PropertiesFromIoreg")) {
+        std::string rp = at(path, "PropertiesFromIoreg");
+        std::string file, cls, name;
+        long index = 0;
+        if (!onlyKeys(*r, rp, {"File", "Class", "Name", "Index"}) || !string(*r, rp, "File", &file) ||
+            !string(*r, rp, "Class", &cls) || !string(*r, rp, "Name", &name) || !integer(*r, rp, "Index", &index))
+            return false;
+        if (file.empty())
+            return fail(at(rp, "File"), "missing (expected the path of an ioreg text dump)");
+        std::string full = !file.empty() && file[0] == '/' ? file : baseDir + file;
+        std::ifstream in(full, std::ios::binary);
+        if (!in)
+            return fail(at(rp, "File"), "cannot read \"" + full + "\"");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        Value nodes;
+        std::string perr;
+        if (!parseIoregText(ss.str(), &nodes, &perr))
+            return fail(at(rp, "File"), "\"" + full + "\": " + perr);
+        long seen = 0;
+        const Value* chosen = nullptr;
+        for (const Value& n : nodes.items()) {
+            const Value* nc = n.find("Class");
+            const Value* nn = n.find("Name");
+            if ((!cls.empty() && (!nc || nc->text() != cls)) || (!name.empty() && (!nn || nn->text() != name)))
+                continue;
+            if (seen++ == index) {
+                chosen = &n;
+                break;
+            }
+        }
+        if (!chosen)
+            return fail(rp, "no node with that Class/Name/Index in \"" + full + "\"");
+        s->properties = *chosen->find("Properties");
+        if (s->path.empty())
+            s->path = chosen->find("Path")->text();
+        if (s->name.empty())
+            s->name = chosen->find("Name")->text();
+    }
+    if (const Value* i = dict(v, path, "DisplayInfo"))
+        s->displayInfo = *i;
+    if (const Value* i = dict(v, path, "PreferredNameDisplayInfo"))
+        s->preferredNameInfo = *i;
+    return error.empty();
+}
+
+bool Reader::readWorld(const Value& root, World* w)
+{
+    if (!root.isDict())
+        return fail("", "expected a dictionary at the top of the property list");
+    if (!onlyKeys(root, "", {"Displays", "Screens", "Services", "Frameworks", "MainExecutable"}))
+        return false;
+    const char* arrays[3] = {"Displays", "Screens", "Services"};
+    for (const char* key : arrays) {
+        const Value* a = root.find(key);
+        if (a && !a->isArray())
+            return fail(key, "expected an array");
+    }
+    if (const Value* a = root.find("Services")) {
+        for (size_t i = 0; i < a->items().size(); ++i) {
+            Service s;
+            if (!readService(a->items()[i], "Services[" + std::to_string(i) + "]", &s))
+                return false;
+            w->services.push_back(std::move(s));
+        }
+    }
+    if (const Value* a = root.find("Displays")) {
+        for (size_t i = 0; i < a->items().size(); ++i) {
+            std::string path = "Displays[" + std::to_string(i) + "]";
+            Display d;
+            if (!readDisplay(a->items()[i], path, &d))
+                return false;
+            const Value* svc = a->items()[i].find("IOService");
+            if (svc && svc->isString()) {
+                d.ioService = -1;
+                for (size_t k = 0; k < w->services.size(); ++k)
+                    if (w->services[k].path == svc->text())
+                        d.ioService = static_cast<long>(k);
+                if (d.ioService < 0)
+                    return fail(path + ".IOService", "no service with Path \"" + svc->text() + "\"");
+            } else if (svc && (d.ioService < 0 || static_cast<size_t>(d.ioService) >= w->services.size())) {
+                return fail(path + ".IOService", "service index out of range (there are " +
+                                                     std::to_string(w->services.size()) + " services)");
+            }
+            for (const Display& other : w->displays)
+                if (other.id == d.id)
+                    return fail(path + ".ID", "display ID " + std::to_string(d.id) + " appears twice");
+            w->displays.push_back(std::move(d));
+        }
+    }
+    if (const Value* a = root.find("Screens")) {
+        for (size_t i = 0; i < a->items().size(); ++i) {
+            Screen s;
+            if (!readScreen(a->items()[i], "Screens[" + std::to_string(i) + "]", &s))
+                return false;
+            w->screens.push_back(s);
+        }
+    }
+    if (const Value* f = dict(root, "", "Frameworks")) {
+        if (!onlyKeys(*f, "Frameworks", {"CoreGraphics", "CGDisplayIOServicePort", "CoreDisplay",
+                                         "CoreDisplay_DisplayCreateInfoDictionary"}) ||
+            !boolean(*f, "Frameworks", "CoreGraphics", &w->frameworks.coreGraphicsImage) ||
+            !boolean(*f, "Frameworks", "CGDisplayIOServicePort", &w->frameworks.cgDisplayIOServicePort) ||
+            !boolean(*f, "Frameworks", "CoreDisplay", &w->frameworks.coreDisplayImage) ||
+            !boolean(*f, "Frameworks", "CoreDisplay_DisplayCreateInfoDictionary",
+                     &w->frameworks.coreDisplayInfoFunction))
+            return false;
+    }
+    std::string exe;
+    if (!string(root, "", "MainExecutable", &exe))
+        return false;
+    if (root.find("MainExecutable"))
+        w->mainExecutable = exe;
+    return error.empty();
+}
+
+bool loadInto(const std::string& xml, const std::string& file, const std::string& baseDir, std::string* error)
+{
+    std::string perr;
+    bool ok = false;
+    Value root = valueFromPlistXml(xml, &perr, &ok);
+    if (!ok) {
+        if (error)
+            *error = file + ": " + perr;
+        return false;
+    }
+    Reader r;
+    r.file = file;
+    r.baseDir = baseDir;
+    World w;
+    if (!r.readWorld(root, &w)) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    Lock lock(state().mutex);
+    state().world = std::move(w);
+    return true;
+}
+
+} // namespace
+
+bool loadWorldXml(const std::string& xml, std::string* error)
+{
+    return loadInto(xml, "(world)", std::string(), error);
+}
+
+bool loadWorldFile(const std::string& path, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = path + ": cannot open the file";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    size_t slash = path.rfind('/');
+    return loadInto(ss.str(), path, slash == std::string::npos ? std::string() : path.substr(0, slash + 1), error);
+}
+
+static Value worldValue(const World& w)
+{
+    Value root = Value::dict();
+    Value displays = Value::array();
+    for (const Display& d : w.displays) {
+        Value v = Value::dict({{"ID", d.id},
+                               {"Bounds", Value::dict({{"X", d.x}, {"Y", d.y}, {"Width", d.width}, {"Height", d.height}})},
+                               {"IsMain", d.isMain},
+                               {"InMirrorSet", d.inMirrorSet}});
+        if (d.mirrorsDisplay)
+            v.set("MirrorsDisplay", d.mirrorsDisplay);
+        if (d.isBuiltin)
+            v.set("IsBuiltin", true);
+        v.set("Rotation", d.rotation);
+        if (d.mode)
+            v.set("Mode", Value::dict({{"RefreshRate", d.mode->refreshRate},
+                                       {"Width", d.mode->width},
+                                       {"Height", d.mode->height},
+                                       {"PixelWidth", d.mode->pixelWidth},
+                                       {"PixelHeight", d.mode->pixelHeight}}));
+        if (d.link)
+            v.set("DisplayLink", Value::dict({{"TimeValue", Value::integer(d.link->timeValue)},
+                                              {"TimeScale", d.link->timeScale},
+                                              {"Flags", d.link->flags}}));
+        v.set("VendorNumber", d.vendor);
+        v.set("ModelNumber", d.model);
+        v.set("SerialNumber", d.serial);
+        if (d.screenWidthMm || d.screenHeightMm)
+            v.set("ScreenSize", Value::dict({{"Width", d.screenWidthMm}, {"Height", d.screenHeightMm}}));
+        v.set("GammaCapacity", d.gammaCapacity);
+        if (!d.gammaRed.empty() || !d.gammaGreen.empty() || !d.gammaBlue.empty()) {
+            Value g = Value::dict();
+            const char* names[3] = {"Red", "Green", "Blue"};
+            for (int c = 0; c < 3; ++c) {
+                Value t = Value::array();
+                for (float f : d.ramp(c))
+                    t.push(static_cast<double>(f));
+                g.set(names[c], t);
+            }
+            v.set("Gamma", g);
+        }
+        if (!d.uuid.empty())
+            v.set("UUID", d.uuid);
+        if (d.ioService >= 0)
+            v.set("IOService", d.ioService);
+        if (d.coreDisplayInfo)
+            v.set("CoreDisplayInfo", *d.coreDisplayInfo);
+        if (d.colorSync)
+            v.set("ColorSyncDeviceInfo", *d.colorSync);
+        displays.push(v);
+    }
+    root.set("Displays", displays);
+    Value screens = Value::array();
+    for (const Screen& s : w.screens) {
+        Value v = Value::dict();
+        if (s.screenNumber)
+            v.set("ScreenNumber", *s.screenNumber);
+        v.set("BackingScaleFactor", s.backingScaleFactor);
+        v.set("Depth", s.depth);
+        screens.push(v);
+    }
+    root.set("Screens", screens);
+    Value services = Value::array();
+    for (const Service& s : w.services) {
+        Value v = Value::dict({{"Class", s.className}});
+        if (!s.superclasses.empty()) {
+            Value sup = Value::array();
+            for (const std::string& c : s.superclasses)
+                sup.push(c);
+            v.set("Superclasses", sup);
+        }
+        if (!s.path.empty())
+            v.set("Path", s.path);
+        if (!s.name.empty())
+            v.set("Name", s.name);
+        v.set("Properties", s.properties);
+        if (s.displayInfo)
+            v.set("DisplayInfo", *s.displayInfo);
+        if (s.preferredNameInfo)
+            v.set("PreferredNameDisplayInfo", *s.preferredNameInfo);
+        services.push(v);
+    }
+    root.set("Services", services);
+    root.set("Frameworks", Value::dict({{"CoreGraphics", w.frameworks.coreGraphicsImage},
+                                        {"CGDisplayIOServicePort", w.frameworks.cgDisplayIOServicePort},
+                                        {"CoreDisplay", w.frameworks.coreDisplayImage},
+                                        {"CoreDisplay_DisplayCreateInfoDictionary", w.frameworks.coreDisplayInfoFunction}}));
+    if (w.mainExecutable)
+        root.set("MainExecutable", *w.mainExecutable);
+    return root;
+}
+
+std::string worldToXml()
+{
+    Lock lock(state().mutex);
+    return plistXmlFromValue(worldValue(state().world));
+}
+
+bool saveWorldFile(const std::string& path, std::string* error)
+{
+    std::string xml = worldToXml();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out)
+        out << xml;
+    if (!out) {
+        if (error)
+            *error = path + ": cannot write the file";
+        return false;
+    }
+    return true;
+}
+
+} // namespace macsim
