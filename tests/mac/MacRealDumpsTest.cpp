@@ -1,0 +1,154 @@
+// Worlds built from real macOS registry dumps: the records the enumeration
+// builds must show what the dumps show. Skipped when the dumps are absent.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MacTestSupport.h"
+#include "libkarvo2.h"
+
+namespace {
+
+using ka_mac_test::MacWorldTest;
+using macsim::Value;
+
+std::string readDump(const std::string& relative)
+{
+    std::ifstream file(std::string(KA_SHARED_DIR) + "/macos-dumps/" + relative, std::ios::binary);
+    if (!file)
+        return std::string();
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+int64_t number(const Value* dictionary, const char* key)
+{
+    const Value* value = dictionary != nullptr ? dictionary->find(key) : nullptr;
+    return value != nullptr && value->isNumber() ? value->intValue() : 0;
+}
+
+class RealDumps : public MacWorldTest {
+protected:
+    // Adds the framebuffer services of an Apple Silicon dump, and for each
+    // external one a display that CoreGraphics reports with its numbers, side
+    // by side from x = 0. Returns the number of displays added.
+    static int loadSiliconDump(const std::string& relative)
+    {
+        const std::string text = readDump(relative);
+        if (text.empty())
+            return -1;
+        std::vector<macsim::Service> services;
+        std::string error;
+        EXPECT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
+        int displays = 0;
+        for (const macsim::Service& service : services) {
+            macsim::world().services.push_back(service);
+            const Value* attributes = service.properties.find("DisplayAttributes");
+            const Value* product = attributes != nullptr ? attributes->find("ProductAttributes") : nullptr;
+            if (product == nullptr || product->find("AlphanumericSerialNumber") == nullptr)
+                continue;  // the built-in panel
+            macsim::addDisplay(0x100 + displays, 2560.0 * displays, 0, 2560, 1440)
+                .numbers(static_cast<uint32_t>(number(product, "LegacyManufacturerID")),
+                         static_cast<uint32_t>(number(product, "ProductID")),
+                         static_cast<uint32_t>(number(product, "SerialNumber")));
+            ++displays;
+        }
+        return displays;
+    }
+
+    static void expectDellP2421DC(KaEdid* edid, const char* serial)
+    {
+        ASSERT_NE(edid, nullptr);
+        EXPECT_STREQ(KaGetEdidProductName(edid), "DELL P2421DC");
+        EXPECT_STREQ(KaGetEdidSerialNumber(edid), serial);
+        EXPECT_STREQ(KaGetEdidManufacturer(edid), "DEL");
+        EXPECT_EQ(KaGetEdidManufacturerId(edid), 0xAC10);  // 4268 = 0x10AC, bytes swapped
+        EXPECT_EQ(KaGetEdidProductId(edid), 53496);
+        const KaManufactureYear year = KaGetEdidManufactureYear(edid);
+        EXPECT_EQ(year.type, 1);
+        EXPECT_EQ(year.year, 2021);
+        const KaScreenSize size = KaGetEdidScreenSize(edid);
+        EXPECT_DOUBLE_EQ(size.width, 530.0);
+        EXPECT_DOUBLE_EQ(size.height, 300.0);
+        EXPECT_TRUE(KaSizeEqual(KaGetEdidPreferredResolution(edid), KaSizeMake(2560, 1440)));
+        const KaChromaticity chromaticity = KaGetEdidChromaticity(edid);
+        EXPECT_GT(chromaticity.red.x, 0.5);
+        EXPECT_LT(chromaticity.red.x, 0.8);
+        EXPECT_GT(chromaticity.white.x, 0.25);
+        EXPECT_LT(chromaticity.white.x, 0.35);
+        EXPECT_EQ(KaGetEdidByteSize(edid), 0u);
+    }
+};
+
+TEST_F(RealDumps, M1WithOneDellP2421DC)
+{
+    const int displays = loadSiliconDump("applesilicon-ioreg/glpi-agent-resources-AppleCLCD2.txt");
+    if (displays < 0)
+        GTEST_SKIP() << "macOS dumps not present";
+    ASSERT_EQ(displays, 1);
+    ASSERT_EQ(KaFindScreens(), 1u);
+    KaScreen* screen = KaGetScreenAtIndex(0);
+    KaEdid* edid = KaGetScreenEdid(screen);
+    expectDellP2421DC(edid, "4S0QR63");
+    EXPECT_EQ(KaGetEdidManufactureYear(edid).week, 36);
+    EXPECT_EQ(KaGetEdidSerialId(edid), 825642060u);
+    EXPECT_NE(std::string(KaGetMacScreenDisplayLocation(screen)).find("dispext0"), std::string::npos)
+        << KaGetMacScreenDisplayLocation(screen);
+    EXPECT_EQ(KaGetScreenForMonitor("4S0QR63", "DELL P2421DC"), screen);
+}
+
+TEST_F(RealDumps, M1ProWithTwoDellP2421DCTellsThemApart)
+{
+    const int displays = loadSiliconDump("applesilicon-ioreg/glpi-agent-resources-AppleCLCD2-2.txt");
+    if (displays < 0)
+        GTEST_SKIP() << "macOS dumps not present";
+    ASSERT_EQ(displays, 2);
+    ASSERT_EQ(KaFindScreens(), 2u);
+    expectDellP2421DC(KaGetScreenEdid(KaGetScreenAtIndex(0)), "9D5RR63");
+    expectDellP2421DC(KaGetScreenEdid(KaGetScreenAtIndex(1)), "5LWQR63");
+    EXPECT_STRNE(KaGetMacScreenDisplayLocation(KaGetScreenAtIndex(0)),
+                 KaGetMacScreenDisplayLocation(KaGetScreenAtIndex(1)));
+    EXPECT_EQ(KaGetScreenForMonitor("5LWQR63", "DELL P2421DC"), KaGetScreenAtIndex(1));
+    EXPECT_EQ(KaGetScreenCountForMonitor("9D5RR63", "DELL P2421DC"), 1u);
+}
+
+TEST_F(RealDumps, IntelDell1708FPFromTheDisplayInfoEdid)
+{
+    const std::string text = readDump("intel-iodisplay/glpi-agent-resources-AppleDisplay.txt");
+    if (text.empty())
+        GTEST_SKIP() << "macOS dumps not present";
+    std::vector<macsim::Service> services;
+    std::string error;
+    ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
+    ASSERT_FALSE(services.empty());
+    // The display node's properties are what IODisplayCreateInfoDictionary
+    // reports for its IODisplayConnect service.
+    Value info = services.front().properties;
+    ASSERT_NE(info.find("IODisplayEDID"), nullptr);
+    info.set("IODisplayLocation", "IOService:/AppleACPIPlatformExpert/PCI0@0/AppleACPIPCI/IGPU@2/"
+                                  "AppleIntelFramebuffer@2/display0/AppleDisplay");
+    macsim::addService("IODisplayConnect", "IOService:/AppleIntelFramebuffer@2/display0").info(info);
+    macsim::addDisplay(0x042801c0, 0, 0, 1280, 1024)
+        .numbers(static_cast<uint32_t>(number(&info, "DisplayVendorID")),
+                 static_cast<uint32_t>(number(&info, "DisplayProductID")),
+                 static_cast<uint32_t>(number(&info, "DisplaySerialNumber")));
+
+    ASSERT_EQ(KaFindScreens(), 1u);
+    KaScreen* screen = KaGetScreenAtIndex(0);
+    KaEdid* edid = KaGetScreenEdid(screen);
+    ASSERT_NE(edid, nullptr);
+    EXPECT_STREQ(KaGetEdidProductName(edid), "DELL 1708FP");
+    EXPECT_STREQ(KaGetEdidManufacturer(edid), "DEL");
+    EXPECT_STREQ(KaGetEdidSerialNumber(edid), "C891H87R2GUS");
+    EXPECT_EQ(KaGetEdidProductId(edid), 16419);
+    EXPECT_EQ(KaGetEdidByteSize(edid), 128u);
+    EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen),
+                 "IOService:/AppleACPIPlatformExpert/PCI0@0/AppleACPIPCI/IGPU@2/AppleIntelFramebuffer@2/display0/"
+                 "AppleDisplay");
+}
+
+} // namespace
