@@ -45,7 +45,14 @@ protected:
         std::string error;
         EXPECT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
         int displays = 0;
-        for (const macsim::Service& service : services) {
+        for (macsim::Service& service : services) {
+            // "ioreg -r -c" prints each service as a root, so the dump holds
+            // no registry path; give each one a path under its node name.
+            const Value* nameMatched = service.properties.find("IONameMatched");
+            if (nameMatched != nullptr && nameMatched->isString()) {
+                const std::string node = nameMatched->text().substr(0, nameMatched->text().find(','));
+                service.path = "IOService:/AppleARMPE/arm-io/" + node + "/" + service.className;
+            }
             macsim::world().services.push_back(service);
             const Value* attributes = service.properties.find("DisplayAttributes");
             const Value* product = attributes != nullptr ? attributes->find("ProductAttributes") : nullptr;
@@ -96,8 +103,7 @@ TEST_F(RealDumps, M1WithOneDellP2421DC)
     expectDellP2421DC(edid, "4S0QR63");
     EXPECT_EQ(KaGetEdidManufactureYear(edid).week, 36);
     EXPECT_EQ(KaGetEdidSerialId(edid), 825642060u);
-    EXPECT_NE(std::string(KaGetMacScreenDisplayLocation(screen)).find("dispext0"), std::string::npos)
-        << KaGetMacScreenDisplayLocation(screen);
+    EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen), "IOService:/AppleARMPE/arm-io/dispext0/AppleCLCD2");
     EXPECT_EQ(KaGetScreenForMonitor("4S0QR63", "DELL P2421DC"), screen);
 }
 
@@ -110,8 +116,10 @@ TEST_F(RealDumps, M1ProWithTwoDellP2421DCTellsThemApart)
     ASSERT_EQ(KaFindScreens(), 2u);
     expectDellP2421DC(KaGetScreenEdid(KaGetScreenAtIndex(0)), "9D5RR63");
     expectDellP2421DC(KaGetScreenEdid(KaGetScreenAtIndex(1)), "5LWQR63");
-    EXPECT_STRNE(KaGetMacScreenDisplayLocation(KaGetScreenAtIndex(0)),
-                 KaGetMacScreenDisplayLocation(KaGetScreenAtIndex(1)));
+    EXPECT_STREQ(KaGetMacScreenDisplayLocation(KaGetScreenAtIndex(0)),
+                 "IOService:/AppleARMPE/arm-io/dispext0/AppleCLCD2");
+    EXPECT_STREQ(KaGetMacScreenDisplayLocation(KaGetScreenAtIndex(1)),
+                 "IOService:/AppleARMPE/arm-io/dispext1/AppleCLCD2");
     EXPECT_EQ(KaGetScreenForMonitor("5LWQR63", "DELL P2421DC"), KaGetScreenAtIndex(1));
     EXPECT_EQ(KaGetScreenCountForMonitor("9D5RR63", "DELL P2421DC"), 1u);
 }
