@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ struct CandidateCase {
     std::vector<std::string> dirs;
     std::vector<std::string> expected;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CandidateCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class LoaderCandidates : public ::testing::TestWithParam<CandidateCase> {};
 

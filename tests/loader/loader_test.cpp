@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ struct OrderCase {
     const char* expectedOrigin;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const OrderCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class LoaderOrder : public LoaderTest, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(LoaderOrder, FirstFolderThatOpensWins)
@@ -109,6 +116,12 @@ struct RefusedCase {
     std::string name;
     std::vector<std::string> dirs;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class LoaderRefuses : public LoaderTest, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -6,6 +6,7 @@
 #include <macsim/macsim.h>
 #include <macsim/testing.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct PathCase {
     std::string executable;
     std::string expected;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class ExecutablePathCases : public macsim::testing::WorldTest,
                             public ::testing::WithParamInterface<PathCase> {};
@@ -76,22 +83,42 @@ TEST_F(ExecutablePath, FailedConversionIsRetriedInALargerBuffer)
     EXPECT_EQ(m_result, "/opt/tool");
 }
 
+struct FaultCase {
+    const char* label;
+    macsim::Fault fault;
+    long onCall;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class ExecutablePathFaults : public macsim::testing::WorldTest,
-                             public ::testing::WithParamInterface<std::pair<macsim::Fault, long>> {};
+                             public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(ExecutablePathFaults, AnyFailureGivesAnEmptyBaseAndReleasesEverything)
 {
     macsim::world().mainExecutable = "/Applications/Tool.app/Contents/MacOS/Tool";
-    macsim::setFaultOnCall(GetParam().first, GetParam().second);
+    if (GetParam().onCall == 0)
+        macsim::setFault(GetParam().fault);
+    else
+        macsim::setFaultOnCall(GetParam().fault, GetParam().onCall);
     EXPECT_EQ(scrilo::get_executable_path(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ExecutablePathFaults,
-    ::testing::Values(std::make_pair(macsim::Fault::BundleExecutableURL, 1L),
-                      std::make_pair(macsim::Fault::URLDeletingLastPathComponent, 1L),
-                      std::make_pair(macsim::Fault::URLDeletingLastPathComponent, 2L),
-                      std::make_pair(macsim::Fault::URLCopyFileSystemPath, 1L)));
+const FaultCase kFaultCases[] = {
+    {"NoExecutableUrl", macsim::Fault::BundleExecutableURL, 1},
+    {"NoExecutablesFolder", macsim::Fault::URLDeletingLastPathComponent, 1},
+    {"NoBaseFolder", macsim::Fault::URLDeletingLastPathComponent, 2},
+    {"NoFileSystemPath", macsim::Fault::URLCopyFileSystemPath, 1},
+    {"ConversionFailsEveryTime", macsim::Fault::StringGetCString, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ExecutablePathFaults, ::testing::ValuesIn(kFaultCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // The logging library's path is kept from the first call; each of these
 // suites runs in a process of its own.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -22,6 +23,12 @@ struct LengthCase {
     int attempts;
     bool sent;     // false: too long for the largest buffer, sent empty
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LengthCase& c, std::ostream* os)
+{
+    *os << "length " << c.length;
+}
 
 class FormatLengths : public ::testing::TestWithParam<LengthCase> {};
 
