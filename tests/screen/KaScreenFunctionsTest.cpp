@@ -171,7 +171,7 @@ struct ProfileBufferCase {
     size_t expectedPathBytes;
 };
 
-class ProfileBufferTest : public KaScreenFunctions,
+class ProfileBufferProtocol : public KaScreenFunctions,
                           public ::testing::WithParamInterface<ProfileBufferCase> {};
 
 TEST_F(KaScreenFunctions, ProfileSizeQueryReportsLengthPlusOne)
@@ -183,7 +183,7 @@ TEST_F(KaScreenFunctions, ProfileSizeQueryReportsLengthPlusOne)
     EXPECT_FALSE(KaGetScreenProfile(KaGetScreenAtIndex(0), nullptr, nullptr));
 }
 
-TEST_P(ProfileBufferTest, CopiesWhatFitsAndZeroFillsTheRest)
+TEST_P(ProfileBufferProtocol, CopiesWhatFitsAndZeroFillsTheRest)
 {
     KaFindScreens();
     const std::string path = std::string(kProfile30) + "x";
@@ -202,7 +202,7 @@ TEST_P(ProfileBufferTest, CopiesWhatFitsAndZeroFillsTheRest)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ProfileBufferTest,
+INSTANTIATE_TEST_SUITE_P(Sizes, ProfileBufferProtocol,
                          ::testing::Values(ProfileBufferCase{31, 30}, ProfileBufferCase{40, 30},
                                            ProfileBufferCase{30, 30}, ProfileBufferCase{10, 10},
                                            ProfileBufferCase{0, 0}));
