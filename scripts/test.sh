@@ -1,12 +1,186 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is missing, builds, and runs every check.
+#
+# Stages, in order (each prints one header line; the first failure stops the run
+# and shows the end of that stage's log):
+#   default   Debug build, every unit test
+#   asan      AddressSanitizer + UndefinedBehaviorSanitizer build, every test (halt on error)
+#   alloc     allocation-failure sweeps under AddressSanitizer/LeakSanitizer
+#   tsan      ThreadSanitizer build, the threaded test
+#   fuzz      clang libFuzzer build, each target for KA_FUZZ_SECONDS over its starting corpus
+#   valgrind  memcheck of the karvo2 tool over the example worlds and the real EDIDs
+#   tidy      clang-tidy over src/ and macsim/
+#
+# Environment: KA_JOBS (parallel jobs, default: all cores), KA_STAGES (a subset,
+# e.g. "default tidy"), KA_FUZZ_SECONDS (default 10), KA_SHARED_DIR (the shared
+# real-world data; default ../shared), KA_SKIP_SETUP=1 (do not install packages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-deps.sh
+root=$PWD
+
+[ "${KA_SKIP_SETUP:-0}" = 1 ] || bash scripts/setup-deps.sh
 
 jobs=${KA_JOBS:-$(nproc)}
+stages=${KA_STAGES:-"default asan alloc tsan fuzz valgrind tidy"}
+fuzz_seconds=${KA_FUZZ_SECONDS:-10}
+shared=${KA_SHARED_DIR:-$root/../shared}
+logs=$root/build/logs
+mkdir -p "$logs"
 
-echo "== default build and unit tests"
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
+configure_args=(-DKA_SHARED_DIR="$shared")
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+stage_number=0
+stage_count=$(wc -w <<<"$stages")
+run_start=$SECONDS
+current_log=
+
+header() {
+    stage_number=$((stage_number + 1))
+    printf '== [%d/%d] %s\n' "$stage_number" "$stage_count" "$1"
+}
+
+# run <log name> <command...>: runs quietly into build/logs/<name>.log; on failure
+# prints the end of the log and stops the whole run.
+run() {
+    local name=$1
+    shift
+    current_log=$logs/$name.log
+    if ! "$@" >"$current_log" 2>&1; then
+        echo "-- FAILED: $*" >&2
+        echo "-- last lines of $current_log:" >&2
+        tail -n 60 "$current_log" >&2
+        exit 1
+    fi
+}
+
+note() { printf '   %s\n' "$*"; }
+
+ctest_summary() { grep -E 'tests passed|tests failed' "$1" | tail -n 1 || true; }
+
+wants() { [[ " $stages " == *" $1 "* ]]; }
+
+stage_default() {
+    header "default build and unit tests"
+    run default-configure cmake --preset default "${configure_args[@]}"
+    run default-build cmake --build --preset default -j "$jobs"
+    run default-test ctest --preset default -j "$jobs"
+    note "$(ctest_summary "$logs/default-test.log")"
+}
+
+stage_asan() {
+    header "AddressSanitizer + UndefinedBehaviorSanitizer: every test"
+    run asan-configure cmake --preset asan "${configure_args[@]}"
+    run asan-build cmake --build --preset asan -j "$jobs"
+    # The allocation-failure sweeps have their own stage below.
+    run asan-test ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE alloc
+    note "$(ctest_summary "$logs/asan-test.log")"
+}
+
+stage_alloc() {
+    header "allocation-failure sweeps (ASan/LSan build)"
+    if [ ! -f build/asan/CMakeCache.txt ]; then
+        run asan-configure cmake --preset asan "${configure_args[@]}"
+    fi
+    if ! cmake --build build/asan --target help | grep -q alloc_failure_test; then
+        note "skipped: the allocation-failure test is not part of this build"
+        return
+    fi
+    run alloc-build cmake --build build/asan -j "$jobs" --target alloc_failure_test
+    run alloc-test ctest --test-dir build/asan --output-on-failure -j "$jobs" -L alloc -V
+    note "$(ctest_summary "$logs/alloc-test.log")"
+    local points
+    points=$(grep -oE '[0-9]+ allocation-failure points' "$logs/alloc-test.log" |
+             awk '{ s += $1 } END { print s + 0 }')
+    note "allocation-failure points exercised: $points"
+}
+
+stage_tsan() {
+    header "ThreadSanitizer: the threaded test"
+    run tsan-configure cmake --preset tsan "${configure_args[@]}"
+    run tsan-build cmake --build build/tsan -j "$jobs" --target threads_test
+    run tsan-test ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads
+    note "$(ctest_summary "$logs/tsan-test.log")"
+}
+
+stage_fuzz() {
+    header "libFuzzer: each target for ${fuzz_seconds}s"
+    run fuzz-configure cmake --preset fuzz "${configure_args[@]}"
+    run fuzz-build cmake --build --preset fuzz -j "$jobs"
+    run fuzz-run env KA_SHARED_DIR="$shared" KA_FUZZ_BUILD="$root/build/fuzz" \
+        KA_FUZZ_JOBS="$jobs" KA_FUZZ_WORKDIR="$root/build/fuzz/work" \
+        bash fuzz/run --fresh "$fuzz_seconds"
+    grep -E '^fuzz ' "$logs/fuzz-run.log" | sed 's/^/   /'
+}
+
+stage_valgrind() {
+    header "valgrind memcheck of the karvo2 tool"
+    local tool=build/default/bin/karvo2
+    if [ ! -x "$tool" ]; then
+        note "skipped: $tool is not built"
+        return
+    fi
+    local vg=(valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible
+              --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes)
+    local worlds=() runs=0
+    if "$tool" screens --help 2>/dev/null | grep -q -- '--world'; then
+        shopt -s nullglob
+        worlds=(macsim/worlds/*.xml macsim/worlds/*.plist)
+        shopt -u nullglob
+        for world in "${worlds[@]}"; do
+            run valgrind-screens "${vg[@]}" "$tool" screens --json --world "$world"
+            runs=$((runs + 1))
+        done
+        # The built-in demo Mac too.
+        run valgrind-screens "${vg[@]}" "$tool" screens --json
+        runs=$((runs + 1))
+    else
+        note "screens: skipped (the tool has no screens --world yet)"
+    fi
+    if [ -d "$shared/edid/real" ]; then
+        run valgrind-edid "${vg[@]}" "$tool" edid --json "$shared"/edid/real/*
+        runs=$((runs + 1))
+        note "edid: $(find "$shared/edid/real" -type f | wc -l) real EDIDs in one run"
+    else
+        note "edid: skipped (no $shared/edid/real)"
+    fi
+    note "$runs valgrind runs over ${#worlds[@]} example worlds: no errors, no leaks"
+}
+
+stage_tidy() {
+    header "clang-tidy over src/ and macsim/"
+    # The clang build's compile commands (the default build's are g++'s).
+    local db=build/fuzz
+    if [ ! -f "$db/compile_commands.json" ]; then
+        run fuzz-configure cmake --preset fuzz "${configure_args[@]}"
+    fi
+    local files
+    files=$(python3 - "$db/compile_commands.json" "$root" <<'EOF'
+import json, sys
+db, root = sys.argv[1], sys.argv[2]
+seen = sorted({e["file"] for e in json.load(open(db))
+               if e["file"].startswith((root + "/src/", root + "/macsim/"))})
+print("\n".join(seen))
+EOF
+)
+    # run-clang-tidy exits 0 on warnings; any diagnostic counts as a failure here.
+    run tidy run-clang-tidy-14 -quiet -p "$db" -j "$jobs" $files
+    local findings
+    findings=$(grep -cE ': (warning|error): ' "$logs/tidy.log" || true)
+    if [ "$findings" -gt 0 ]; then
+        echo "-- FAILED: clang-tidy reported $findings findings:" >&2
+        grep -E ': (warning|error): ' "$logs/tidy.log" | sort -u | head -n 60 >&2
+        exit 1
+    fi
+    note "$(wc -w <<<"$files") files, no findings"
+}
+
+for stage in default asan alloc tsan fuzz valgrind tidy; do
+    if wants "$stage"; then
+        "stage_$stage"
+    fi
+done
+
+echo "== all stages passed in $((SECONDS - run_start))s"

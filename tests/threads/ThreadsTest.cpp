@@ -1,0 +1,224 @@
+// Runs EDID decoding, LUT resampling and the string helpers on eight threads
+// at once, and makes the first use of the logger from several threads at
+// once. Each thread checks its answers against ones computed on the main
+// thread beforehand; ThreadSanitizer watches for races.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "KaEdid.h"
+#include "KaLogger.h"
+#include "KaScreen.h"
+#include "KaString.h"
+#include "libkarvo2.h"
+
+namespace {
+
+const int kThreads = 8;
+
+// A valid base block with a name and serial descriptor.
+std::vector<uint8_t> builtEdid(uint8_t variant)
+{
+    std::vector<uint8_t> b(128, 0);
+    const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    std::memcpy(b.data(), header, 8);
+    b[8] = 0x10;
+    b[9] = 0xAC;
+    b[10] = variant;
+    b[12] = variant;
+    b[16] = 12;
+    b[17] = 30;
+    b[21] = 60;
+    b[22] = 34;
+    for (int i = 25; i < 35; ++i)
+        b[i] = static_cast<uint8_t>(0x50 + i + variant);
+    b[54] = 0x02;
+    b[55] = 0x3A;
+    b[56] = 0x80;
+    b[58] = 0x71;
+    b[59] = 0x38;
+    b[61] = 0x40;
+    const char* name = "THREADED";
+    b[75] = 0xFC;
+    std::memcpy(&b[77], name, std::strlen(name));
+    b[77 + std::strlen(name)] = 0x0A;
+    b[93] = 0xFF;
+    b[95] = static_cast<uint8_t>('A' + variant % 26);
+    b[96] = 0x0A;
+    unsigned sum = 0;
+    for (int i = 0; i < 127; ++i)
+        sum += b[i];
+    b[127] = static_cast<uint8_t>(-sum);
+    return b;
+}
+
+std::vector<std::vector<uint8_t>> edidInputs()
+{
+    std::vector<std::vector<uint8_t>> inputs;
+    for (uint8_t v = 0; v < 16; ++v)
+        inputs.push_back(builtEdid(v));
+    const std::string folder = std::string(KA_SHARED_DIR) + "/edid/real";
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream in(folder + "/" + entry->d_name, std::ios::binary);
+            std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                       std::istreambuf_iterator<char>()};
+            if (!bytes.empty())
+                inputs.push_back(bytes);
+        }
+        closedir(dir);
+    }
+    return inputs;
+}
+
+// Everything a decoded record says, as one line.
+std::string summary(const std::vector<uint8_t>& bytes)
+{
+    KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (edid == nullptr)
+        return "invalid";
+    KaEdid* copy = edid->clone();
+    KaReleaseEdid(edid);
+    const KaSize r = KaGetEdidPreferredResolution(copy);
+    const KaChromaticity c = KaGetEdidChromaticity(copy);
+    const KaManufactureYear y = KaGetEdidManufactureYear(copy);
+    std::string text = std::string(KaGetEdidManufacturer(copy)) + "|" + KaGetEdidProductName(copy) +
+                       "|" + KaGetEdidSerialNumber(copy) + "|" + std::to_string(r.width) + "x" +
+                       std::to_string(r.height) + "|" + std::to_string(c.white.x) + "|" +
+                       std::to_string(y.year) + "|" + std::to_string(KaGetEdidByteSize(copy));
+    KaReleaseEdid(copy);
+    return text;
+}
+
+std::vector<double> ramp(size_t size, double gamma)
+{
+    std::vector<double> table(size);
+    for (size_t i = 0; i < size; ++i)
+        table[i] = std::pow(static_cast<double>(i) / static_cast<double>(size - 1), gamma);
+    return table;
+}
+
+std::vector<std::vector<double>> resampled(const std::vector<double>& table)
+{
+    std::vector<std::vector<double>> out;
+    for (size_t size : {0u, 1u, 2u, 17u, 256u, 1024u, 4096u})
+        out.push_back(KaScreen::ConvertLutSize(table, size));
+    return out;
+}
+
+std::vector<std::string> stringWork(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::string lower = text, upper = text, replaced = text;
+    out.push_back(KaStringToLower(lower));
+    out.push_back(KaStringToUpper(upper));
+    out.push_back(KaStringReplace(replaced, "-", "::"));
+    out.push_back(KaStringTrim(text, "-"));
+    out.push_back(KaStringGetFirstComponent(text, "-"));
+    out.push_back(KaStringGetLastComponent(text, "-"));
+    out.push_back(KaStringGetFirstComponentOf(text, " _"));
+    out.push_back(KaStringGetLastComponentOf(text, " _"));
+    for (const std::string& piece : KaStringSplit(text, " "))
+        out.push_back(piece);
+    out.push_back(KaStringContains(text, "U27") ? "contains" : "-");
+    out.push_back(KaStringBegins(text, "DELL") ? "begins" : "-");
+    out.push_back(KaStringEnds(text, "Q") ? "ends" : "-");
+    return out;
+}
+
+// Releases every waiting thread at once, so that their first steps overlap.
+class StartGate {
+public:
+    void wait()
+    {
+        ++m_waiting;
+        while (!m_open.load(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void openWhen(int waiting)
+    {
+        while (m_waiting.load() < waiting)
+            std::this_thread::yield();
+        m_open.store(true, std::memory_order_release);
+    }
+
+private:
+    std::atomic<int> m_waiting{0};
+    std::atomic<bool> m_open{false};
+};
+
+TEST(Threads, DecodingResamplingAndStringsOnEightThreads)
+{
+    const std::vector<std::vector<uint8_t>> inputs = edidInputs();
+    std::vector<std::string> expectedEdid;
+    for (const auto& bytes : inputs)
+        expectedEdid.push_back(summary(bytes));
+
+    const std::vector<std::vector<double>> tables = {ramp(256, 1.0), ramp(256, 2.2), ramp(1024, 0.45),
+                                                     ramp(3, 1.0)};
+    std::vector<std::vector<std::vector<double>>> expectedLut;
+    for (const auto& table : tables)
+        expectedLut.push_back(resampled(table));
+
+    const std::vector<std::string> texts = {"DELL U2720Q-A", "LG HDR 4K", "a-b-c d_e f", "", "---",
+                                            "Zelvo Studio Display 27-inch"};
+    std::vector<std::vector<std::string>> expectedStrings;
+    for (const auto& text : texts)
+        expectedStrings.push_back(stringWork(text));
+
+    std::vector<int> mismatches(kThreads, 0);
+    StartGate gate;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            gate.wait();
+            for (int round = 0; round < 3; ++round) {
+                // Each thread starts at its own place so that different work overlaps.
+                for (size_t i = 0; i < inputs.size(); ++i) {
+                    const size_t j = (i + static_cast<size_t>(t) * 7) % inputs.size();
+                    mismatches[t] += summary(inputs[j]) != expectedEdid[j];
+                }
+                for (size_t i = 0; i < tables.size(); ++i)
+                    mismatches[t] += resampled(tables[i]) != expectedLut[i];
+                for (size_t i = 0; i < texts.size(); ++i)
+                    mismatches[t] += stringWork(texts[i]) != expectedStrings[i];
+            }
+        });
+    }
+    gate.openWhen(kThreads);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+TEST(Threads, FirstUseOfTheLoggerFromSeveralThreads)
+{
+    std::vector<KaLogger*> seen(kThreads, nullptr);
+    StartGate gate;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            gate.wait();
+            seen[t] = &KaLogger::logger();
+        });
+    }
+    gate.openWhen(kThreads);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(seen[t], &KaLogger::logger()) << "thread " << t;
+}
+
+} // namespace
