@@ -61,7 +61,10 @@ public:
     virtual bool setGraphicsCardGamma(const double (*red)[256], const double (*green)[256],
                                       const double (*blue)[256]) const;
 
-    // Resamples one gamma channel to newSize entries (linear interpolation).
+    // Resamples one gamma channel to exactly newSize entries: a new table owned
+    // by the caller; the input is not changed. Values are interpolated as they
+    // are (no clamping). One entry enlarged repeats it; a table reduced to one
+    // entry keeps its first. A length no vector can hold throws std::bad_alloc.
     static std::vector<double> ConvertLutSize(const std::vector<double>& table,
                                               const size_t& newSize);
 
