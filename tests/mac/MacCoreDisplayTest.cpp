@@ -45,7 +45,10 @@ TEST_F(CoreDisplay, MissingFrameworkFunctionOrDictionaryGiveNull)
             macsim::world().displays[0].coreDisplayInfo.reset();
         macsim::world().frameworks.coreDisplayImage = c.image;
         macsim::world().frameworks.coreDisplayInfoFunction = c.function;
+        macsim::setJournalEnabled(true);
         EXPECT_EQ(manager.get_edid_apple_silicon_core_display(1), nullptr) << c.name;
+        EXPECT_EQ(macsim::called("CoreDisplay_DisplayCreateInfoDictionary"), c.image && c.function) << c.name;
+        EXPECT_EQ(macsim::callCount("macsim_framework_close"), c.image ? 1u : 0u) << c.name;
         // The framework handle, when one was opened, is closed again.
         MACSIM_EXPECT_NO_LEAKS();
     }
@@ -127,6 +130,10 @@ TEST_F(CoreDisplay, SerialOfAllOnesDiscardsTheRecord)
 {
     macsim::setJournalEnabled(true);
     EXPECT_FALSE(recordFor(ka_mac_test::coreDisplayInfo(0x10AC, 1, 0x01010101, "X")));
+    // The dictionary is released before the framework is closed.
+    EXPECT_TRUE(macsim::calledInOrder({"CoreDisplay_DisplayCreateInfoDictionary", "CFRelease", "macsim_framework_close"}));
+    EXPECT_EQ(macsim::argsOf("macsim_framework_open"),
+              (std::vector<std::string>{"/System/Library/Frameworks/CoreDisplay.framework/CoreDisplay"}));
     // The fixture's accounting shows the dictionary released and the framework closed.
 }
 

@@ -51,7 +51,9 @@ TEST_F(Enumeration, IntelMonitorTakesTheIOKitEdidAndLogsEachStep)
 
     // CoreGraphics lent the service: no registry walk, and no later source was tried.
     EXPECT_EQ(macsim::callCount("IOServiceMatching"), 0u);
+    EXPECT_FALSE(macsim::called("IOObjectRelease"));
     EXPECT_FALSE(macsim::called("IORegistryEntryCreateCFProperties"));
+    EXPECT_FALSE(macsim::called("CoreDisplay_DisplayCreateInfoDictionary"));
 
     if (!loggingAvailable())
         GTEST_SKIP() << "recording logging library not built";
@@ -81,6 +83,7 @@ TEST_F(Enumeration, AppleSiliconServiceGivesRecordAndRegistryPath)
     // The second class is only asked when the first finds no service.
     EXPECT_EQ(macsim::argsOf("IOServiceMatching"),
               (std::vector<std::string>{"IODisplayConnect", "AppleCLCD2"}));
+    EXPECT_FALSE(macsim::called("CoreDisplay_DisplayCreateInfoDictionary"));
     if (!loggingAvailable())
         GTEST_SKIP() << "recording logging library not built";
     const std::vector<std::string> texts = logTexts();
@@ -117,6 +120,7 @@ TEST_F(Enumeration, SiliconServiceWithoutRecordFallsBackToCoreDisplay)
     KaScreen* screen = KaGetScreenAtIndex(0);
     EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen), kClcdPath);
     EXPECT_STREQ(KaGetEdidProductName(KaGetScreenEdid(screen)), "CD NAME");
+    EXPECT_EQ(macsim::argsOf("CoreDisplay_DisplayCreateInfoDictionary"), std::vector<std::string>{"4"});
     EXPECT_EQ(macsim::argsOf("IOServiceMatching"),
               (std::vector<std::string>{"IODisplayConnect", "AppleCLCD2"}));
     if (!loggingAvailable())
