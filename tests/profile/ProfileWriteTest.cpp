@@ -1,0 +1,92 @@
+// Assigning and removing a custom profile, read back through ColorSync.
+#include <gtest/gtest.h>
+
+#include "KaScreen.h"
+#include "ProfileWorld.h"
+
+namespace profiletest {
+namespace {
+
+class ProfileWriteTest : public ProfileWorldTest {
+protected:
+    KaScreen* factoryScreen()
+    {
+        addDisplay(Value::dict({{"FactoryProfiles", factoryProfiles(kFactoryPath)}}));
+        return screen();
+    }
+};
+
+TEST_F(ProfileWriteTest, AssignedPathIsReadBack)
+{
+    KaScreen* s = factoryScreen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(KaSetScreenProfile(s, kCustomPath));
+    EXPECT_EQ(profileOf(s), kCustomPath);
+}
+
+TEST_F(ProfileWriteTest, NullPathRemovesTheCustomProfile)
+{
+    KaScreen* s = factoryScreen();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(KaSetScreenProfile(s, kCustomPath));
+    macsim::setJournalEnabled(true);
+    EXPECT_TRUE(KaSetScreenProfile(s, nullptr));
+    EXPECT_EQ(profileOf(s), kFactoryPath);
+    // Nothing is made from a null path.
+    EXPECT_FALSE(macsim::called("CFStringCreateWithCString"));
+    EXPECT_FALSE(macsim::called("CFURLCreateWithFileSystemPath"));
+    EXPECT_EQ(macsim::callCount("ColorSyncDeviceSetCustomProfiles"), 1u);
+}
+
+// The pair sent for a null path resets only the default profile's assignment.
+TEST_F(ProfileWriteTest, NullPathResetsOnlyTheDefaultProfile)
+{
+    addDisplay(Value::dict({{"FactoryProfiles", factoryProfiles(kFactoryPath)},
+                            {"CustomProfiles", Value::dict({{"1", Value::url(kCustomPath)},
+                                                            {"2", Value::url("/tmp/Other.icc")}})}}));
+    KaScreen* s = screen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(KaSetScreenProfile(s, nullptr));
+    const macsim::Value* custom = macsim::world().findDisplay(kDisplayId)->colorSync->find("CustomProfiles");
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(*custom, Value::dict({{"2", Value::url("/tmp/Other.icc")}})) << macsim::describe(*custom);
+    // A custom-profiles dictionary without the default entry names no profile.
+    EXPECT_EQ(profileOf(s), "");
+}
+
+TEST_F(ProfileWriteTest, NonAsciiPathRoundTripsAsUtf8)
+{
+    const std::string path = u8"/Users/José/Färgprofiler/Écran 日本語 ☀.icc";
+    KaScreen* s = factoryScreen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(KaSetScreenProfile(s, path.c_str()));
+    EXPECT_EQ(profileOf(s), path);
+    // ColorSync holds the same UTF-8 text.
+    const macsim::Display* display = macsim::world().findDisplay(kDisplayId);
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(display->colorSync.has_value());
+    EXPECT_NE(macsim::describe(*display->colorSync).find(path), std::string::npos)
+        << macsim::describe(*display->colorSync);
+}
+
+TEST_F(ProfileWriteTest, RefusalIsReported)
+{
+    KaScreen* s = factoryScreen();
+    ASSERT_NE(s, nullptr);
+    macsim::setFault(macsim::Fault::SetCustomProfiles);
+    EXPECT_FALSE(KaSetScreenProfile(s, kCustomPath));
+    EXPECT_FALSE(KaSetScreenProfile(s, nullptr));
+    macsim::clearFaults();
+    EXPECT_EQ(profileOf(s), kFactoryPath);
+}
+
+TEST_F(ProfileWriteTest, UnknownDeviceRefuses)
+{
+    macsim::addDisplay(kDisplayId);
+    KaScreen* s = screen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(KaSetScreenProfile(s, kCustomPath));
+}
+
+} // namespace
+} // namespace profiletest
