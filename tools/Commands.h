@@ -15,7 +15,20 @@ constexpr int kExitError = 2;
 // Prints "karvo2: <message>" as one line on standard error.
 void reportError(const std::string& message);
 
+struct GlobalOptions;
+
 int runEdid(const std::vector<std::string>& files, bool json);
+int runScreens(const GlobalOptions& options, bool json, const std::string& svgFile);
+int runFindMonitor(const GlobalOptions& options, const std::string& serial, const std::string& product,
+                   bool json);
+int runFindPoint(const GlobalOptions& options, const std::string& point, bool json);
+// Shows the profile path; with setPath or clear, changes it first.
+int runProfile(const GlobalOptions& options, const std::string& index, const std::string& setPath,
+               bool clear, bool json);
+// Prints the ramp as CSV; with csvFile or identity, sets it first.
+int runGamma(const GlobalOptions& options, const std::string& index, const std::string& csvFile,
+             bool identity);
+int runGamut(const GlobalOptions& options, const std::string& index, const std::string& svgFile);
 
 } // namespace karvo2
 

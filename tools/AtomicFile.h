@@ -1,0 +1,23 @@
+// AtomicFile.h - writing an output file so that readers see the old file or
+// the whole new one, never half of it: a temporary file beside it, then rename.
+#ifndef KARVO2_TOOL_ATOMICFILE_H
+#define KARVO2_TOOL_ATOMICFILE_H
+
+#include <functional>
+#include <string>
+
+namespace karvo2 {
+
+// Calls `write(tempPath, &error)` for a fresh temporary path in the target's
+// folder, then renames it over `path`. On any failure the temporary file is
+// removed, `path` is untouched and `error` says why.
+bool writeFileAtomically(const std::string& path,
+                         const std::function<bool(const std::string& tempPath, std::string* error)>& write,
+                         std::string* error);
+
+// The common case: the whole content as one string.
+bool writeTextAtomically(const std::string& path, const std::string& content, std::string* error);
+
+} // namespace karvo2
+
+#endif

@@ -1,0 +1,194 @@
+// ScreenCommands.cpp - `screens`, `find`, `profile`, `gamma` and `gamut`.
+#include "Commands.h"
+
+#include "AtomicFile.h"
+#include "GammaCsv.h"
+#include "Session.h"
+#include "Svg.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace karvo2 {
+namespace {
+
+int fail(const std::string& message) {
+    reportError(message);
+    return kExitError;
+}
+
+void printSelection(const Session& session, const std::vector<uint32_t>& indices, bool json) {
+    std::vector<ScreenFacts> chosen;
+    for (uint32_t i : indices) chosen.push_back(session.screens()[i]);
+    if (json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const ScreenFacts& s : chosen) list.push_back(screenToJson(s));
+        std::cout << nlohmann::ordered_json{{"screens", list}}.dump(2) << '\n';
+    } else {
+        printScreenTables(std::cout, chosen);
+    }
+}
+
+// The list index of a screen handle the library returned.
+uint32_t indexOf(KaScreen* screen) {
+    for (uint32_t i = 0, n = KaGetScreenCount(); i < n; ++i)
+        if (KaGetScreenAtIndex(i) == screen) return i;
+    return UINT32_MAX;
+}
+
+bool readWholeFile(const std::string& path, std::string* text, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text->assign(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runScreens(const GlobalOptions& options, bool json, const std::string& svgFile) {
+    Session session(options);
+    std::string error;
+    if (!session.open(&error)) return fail(error);
+    if (!svgFile.empty()) {
+        if (!writeTextAtomically(svgFile, desktopSvg(session.screens()), &error)) return fail(error);
+    }
+    std::vector<uint32_t> all;
+    for (const ScreenFacts& s : session.screens()) all.push_back(s.index);
+    if (svgFile.empty() || json) printSelection(session, all, json);
+    else std::cout << "wrote " << svgFile << " (" << all.size() << " screens)\n";
+    if (!session.saveIfAsked(&error)) return fail(error);
+    return kExitOk;
+}
+
+int runFindMonitor(const GlobalOptions& options, const std::string& serial, const std::string& product,
+                   bool json) {
+    Session session(options);
+    std::string error;
+    if (!session.open(&error)) return fail(error);
+    std::vector<uint32_t> found;
+    const uint32_t count = KaGetScreenCountForMonitor(serial.c_str(), product.c_str());
+    for (uint32_t i = 0; i < count; ++i)
+        found.push_back(indexOf(KaGetScreenForMonitorAtIndex(serial.c_str(), product.c_str(), i)));
+    if (found.empty() && !json) {
+        std::cout << "no screen shows serial \"" << serial << "\" product \"" << product << "\"\n";
+        return kExitOk;
+    }
+    printSelection(session, found, json);
+    return kExitOk;
+}
+
+int runFindPoint(const GlobalOptions& options, const std::string& pointText, bool json) {
+    long long x = 0, y = 0;
+    char tail = 0;
+    if (std::sscanf(pointText.c_str(), "%lld,%lld%c", &x, &y, &tail) != 2 || x < INT32_MIN ||
+        x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+        return fail("--point takes X,Y with two whole numbers, not \"" + pointText + "\"");
+    Session session(options);
+    std::string error;
+    if (!session.open(&error)) return fail(error);
+    const KaPoint point = KaPointMake(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    std::vector<uint32_t> found;
+    const uint32_t count = KaGetScreenCountForPoint(point);
+    for (uint32_t i = 0; i < count; ++i) found.push_back(indexOf(KaGetScreenForPointAtIndex(point, i)));
+    if (found.empty() && !json) {
+        std::cout << "no screen contains (" << x << ", " << y << ")\n";
+        return kExitOk;
+    }
+    printSelection(session, found, json);
+    return kExitOk;
+}
+
+int runProfile(const GlobalOptions& options, const std::string& index, const std::string& setPath,
+               bool clear, bool json) {
+    Session session(options);
+    std::string error;
+    if (!session.open(&error)) return fail(error);
+    uint32_t n = 0;
+    KaScreen* screen = session.screenAt(index, &n, &error);
+    if (!screen) return fail(error);
+    if (!setPath.empty() || clear) {
+        if (!KaSetScreenProfile(screen, clear ? nullptr : setPath.c_str()))
+            return fail("screen " + index + ": the system refused the profile " +
+                        (clear ? std::string("removal") : "\"" + setPath + "\""));
+        if (!session.saveIfAsked(&error)) return fail(error);
+    }
+    std::string path;
+    uint32_t size = 0;
+    if (KaGetScreenProfile(screen, nullptr, &size) && size > 0) {
+        std::vector<char> buffer(size, 0);
+        if (KaGetScreenProfile(screen, buffer.data(), &size)) path.assign(buffer.data());
+    }
+    if (json) {
+        std::cout << nlohmann::ordered_json{{"index", n},
+                                            {"supported", KaSupportsScreenProfile(screen)},
+                                            {"path", path.empty() ? nlohmann::ordered_json(nullptr)
+                                                                  : nlohmann::ordered_json(path)}}
+                         .dump(2)
+                  << '\n';
+    } else {
+        std::cout << (path.empty() ? "(no profile)" : path) << '\n';
+    }
+    return kExitOk;
+}
+
+int runGamma(const GlobalOptions& options, const std::string& index, const std::string& csvFile,
+             bool identity) {
+    GammaRamp ramp;
+    std::string error;
+    if (!csvFile.empty()) {
+        std::string text;
+        if (!readWholeFile(csvFile, &text, &error)) return fail(error);
+        if (!parseGammaCsv(text, &ramp, &error)) return fail(csvFile + ": " + error);
+    } else if (identity) {
+        ramp = identityRamp();
+    }
+    Session session(options);
+    if (!session.open(&error)) return fail(error);
+    uint32_t n = 0;
+    KaScreen* screen = session.screenAt(index, &n, &error);
+    if (!screen) return fail(error);
+    if (!KaSupportsScreenGraphicsCardGamma(screen))
+        return fail("screen " + index + " has no graphics-card gamma table");
+    if (!csvFile.empty() || identity) {
+        if (!KaSetScreenGraphicsCardGamma(screen, &ramp.red, &ramp.green, &ramp.blue))
+            return fail("screen " + index + ": the display services refused the gamma ramp");
+        if (!session.saveIfAsked(&error)) return fail(error);
+    }
+    GammaRamp current;
+    if (!KaGetScreenGraphicsCardGamma(screen, &current.red, &current.green, &current.blue))
+        return fail("screen " + index + ": the gamma ramp cannot be read");
+    std::cout << formatGammaCsv(current);
+    return kExitOk;
+}
+
+int runGamut(const GlobalOptions& options, const std::string& index, const std::string& svgFile) {
+    Session session(options);
+    std::string error;
+    if (!session.open(&error)) return fail(error);
+    uint32_t n = 0;
+    if (!session.screenAt(index, &n, &error)) return fail(error);
+    const ScreenFacts& s = session.screens()[n];
+    const EdidFacts& e = s.edid;
+    if (!s.hasEdid || (e.red.x == 0 && e.red.y == 0 && e.green.x == 0 && e.green.y == 0 &&
+                       e.blue.x == 0 && e.blue.y == 0))
+        return fail("screen " + index + " has no monitor chromaticity to draw");
+    if (!writeTextAtomically(svgFile, gamutSvg(s), &error)) return fail(error);
+    std::cout << "wrote " << svgFile << " (screen " << n << ", "
+              << (e.productName.empty() ? std::string("unnamed monitor") : printableText(e.productName))
+              << ")\n";
+    return kExitOk;
+}
+
+} // namespace karvo2

@@ -1,0 +1,29 @@
+// Svg.h - the tool's two pictures as SVG text: the desktop arrangement and the
+// CIE 1931 chromaticity diagram with a monitor's gamut.
+#ifndef KARVO2_TOOL_SVG_H
+#define KARVO2_TOOL_SVG_H
+
+#include "ScreenReport.h"
+
+#include <string>
+#include <vector>
+
+namespace karvo2 {
+
+// Each screen is a <rect id="screen-N"> whose x, y, width and height are its
+// bounds in desktop coordinates (the viewBox is in those units); the main
+// screen has class "main", members of a mirror set class "mirror".
+std::string desktopSvg(const std::vector<ScreenFacts>& screens);
+
+// The diagram maps chromaticity (x, y) to the point (kGamutLeft + x * kGamutScale,
+// kGamutTop + (0.9 - y) * kGamutScale). Shapes: <path id="locus">, <polygon>s
+// with ids "srgb", "display-p3" and "monitor" (red, green, blue vertices), and
+// <circle id="white-point">.
+constexpr double kGamutLeft = 60, kGamutTop = 20, kGamutScale = 700;
+std::string gamutSvg(const ScreenFacts& screen);
+
+std::string xmlEscape(const std::string& text);
+
+} // namespace karvo2
+
+#endif
