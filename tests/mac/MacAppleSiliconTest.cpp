@@ -2,6 +2,8 @@
 // attributes, and records built from DisplayAttributes and TimingElements.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +78,11 @@ struct SerialCase {
     uint32_t serialId;
     const char* text;
 };
+
+void PrintTo(const SerialCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AppleSiliconSerial : public AppleSilicon, public ::testing::WithParamInterface<SerialCase> {};
 
@@ -171,6 +178,11 @@ struct ResolutionCase {
     std::vector<Value> timings;
     KaSize expected;
 };
+
+void PrintTo(const ResolutionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PreferredResolution : public AppleSilicon, public ::testing::WithParamInterface<ResolutionCase> {};
 

@@ -2,6 +2,8 @@
 // rotation, AppKit scale and depth, and the macOS screen record itself.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -24,6 +26,11 @@ struct BoundsCase {
     double x, y, width, height;
     KaRect expected;
 };
+
+void PrintTo(const BoundsCase& c, std::ostream* os)
+{
+    *os << c.x << ", " << c.y << ", " << c.width << ", " << c.height;
+}
 
 class BoundsRounding : public MacWorldTest, public ::testing::WithParamInterface<BoundsCase> {};
 
@@ -59,6 +66,11 @@ struct RefreshCase {
     int32_t flags;
     double expected;
 };
+
+void PrintTo(const RefreshCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RefreshRate : public MacWorldTest, public ::testing::WithParamInterface<RefreshCase> {};
 
@@ -113,6 +125,11 @@ struct RotationCase {
     double degrees;
     KaRotation expected;
 };
+
+void PrintTo(const RotationCase& c, std::ostream* os)
+{
+    *os << c.degrees;
+}
 
 class Rotation : public ::testing::TestWithParam<RotationCase> {};
 

@@ -2,6 +2,8 @@
 // releases it, and which EDID bytes become a record.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -57,6 +59,11 @@ struct WalkCase {
     bool symbol;
     long servicePort;  // the display's CGDisplayIOServicePort, -1 = 0
 };
+
+void PrintTo(const WalkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IOKitWalk : public IOKitEdid, public ::testing::WithParamInterface<WalkCase> {};
 
