@@ -32,7 +32,7 @@ TEST_F(GammaReadTest, Capacity256IsWidenedExactly)
     for (size_t i = 0; i < 256; ++i) {
         red[i] = static_cast<float>(i) / 255.0f;
         green[i] = 1.0f - red[i];
-        blue[i] = static_cast<float>(i % 7) * 0.3f - 0.5f;  // outside 0 to 1 too
+        blue[i] = static_cast<float>(i % 7) * 0.3f - 0.5f; // outside 0 to 1 too
     }
     display().gammaRed = red;
     display().gammaGreen = green;
@@ -91,7 +91,7 @@ TEST_F(GammaReadTest, Capacity0IsRefused)
 
 struct NullCase {
     const char* name;
-    bool red, green, blue;  // whether each pointer is passed
+    bool red, green, blue; // whether each pointer is passed
 };
 
 class GammaReadNullTest : public GammaWorldTest, public ::testing::WithParamInterface<NullCase> {};
@@ -109,19 +109,19 @@ TEST_P(GammaReadNullTest, FillsOnlyTheGivenTables)
     EXPECT_EQ(toVector(b), c.blue ? widened(display().ramp(2)) : toVector(filled(9)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pointers, GammaReadNullTest,
-                         ::testing::Values(NullCase{"NoRed", false, true, true},
-                                           NullCase{"NoGreen", true, false, true},
-                                           NullCase{"NoBlue", true, true, false},
-                                           NullCase{"None", false, false, false}),
-                         [](const ::testing::TestParamInfo<NullCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pointers, GammaReadNullTest,
+    ::testing::Values(NullCase{"NoRed", false, true, true}, NullCase{"NoGreen", true, false, true},
+                      NullCase{"NoBlue", true, true, false}, NullCase{"None", false, false, false}),
+    [](const ::testing::TestParamInfo<NullCase>& info) { return std::string(info.param.name); });
 
 struct ReadFaultCase {
     const char* name;
     macsim::Fault fault;
 };
 
-class GammaReadFaultTest : public GammaWorldTest, public ::testing::WithParamInterface<ReadFaultCase> {};
+class GammaReadFaultTest : public GammaWorldTest,
+                           public ::testing::WithParamInterface<ReadFaultCase> {};
 
 TEST_P(GammaReadFaultTest, LeavesTablesUntouched)
 {
@@ -135,12 +135,13 @@ TEST_P(GammaReadFaultTest, LeavesTablesUntouched)
     EXPECT_EQ(b, filled(7));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, GammaReadFaultTest,
-                         ::testing::Values(ReadFaultCase{"GetFails", macsim::Fault::TransferTableGet},
-                                           ReadFaultCase{"ShortSampleCount", macsim::Fault::ShortSampleCount}),
-                         [](const ::testing::TestParamInfo<ReadFaultCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GammaReadFaultTest,
+    ::testing::Values(ReadFaultCase{"GetFails", macsim::Fault::TransferTableGet},
+                      ReadFaultCase{"ShortSampleCount", macsim::Fault::ShortSampleCount}),
+    [](const ::testing::TestParamInfo<ReadFaultCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(GammaReadTest, NullScreenIsNeutral)
 {

@@ -83,10 +83,11 @@ TEST_F(GammaWriteTest, Capacity1KeepsTheFirstEntry)
 struct RefusalCase {
     const char* name;
     uint32_t capacity;
-    bool red, green, blue;  // whether each pointer is passed
+    bool red, green, blue; // whether each pointer is passed
 };
 
-class GammaRefusalTest : public GammaWorldTest, public ::testing::WithParamInterface<RefusalCase> {};
+class GammaRefusalTest : public GammaWorldTest,
+                         public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(GammaRefusalTest, RefusesWithoutCallingTheDisplayServices)
 {
@@ -96,8 +97,8 @@ TEST_P(GammaRefusalTest, RefusesWithoutCallingTheDisplayServices)
     const std::vector<float> before = display().ramp(0);
     const Table ramp = filled(0.5);
     macsim::setJournalEnabled(true);
-    EXPECT_FALSE(KaSetScreenGraphicsCardGamma(s, c.red ? &ramp.v : nullptr, c.green ? &ramp.v : nullptr,
-                                              c.blue ? &ramp.v : nullptr));
+    EXPECT_FALSE(KaSetScreenGraphicsCardGamma(
+        s, c.red ? &ramp.v : nullptr, c.green ? &ramp.v : nullptr, c.blue ? &ramp.v : nullptr));
     EXPECT_FALSE(macsim::called("CGSetDisplayTransferByTable"));
     EXPECT_EQ(display().ramp(0), before);
 }

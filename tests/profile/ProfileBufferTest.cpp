@@ -22,11 +22,12 @@ std::string pathOfLength(size_t length)
 
 struct LengthCase {
     size_t pathLength;
-    std::vector<std::string> bufferLengths;  // passed to CFStringGetCString, in order
+    std::vector<std::string> bufferLengths; // passed to CFStringGetCString, in order
     bool returned;
 };
 
-class ProfileBufferTest : public ProfileWorldTest, public ::testing::WithParamInterface<LengthCase> {};
+class ProfileBufferTest : public ProfileWorldTest,
+                          public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(ProfileBufferTest, GrowsUntilThePathFits)
 {

@@ -24,8 +24,9 @@ class FaultTest : public ProfileWorldTest, public ::testing::WithParamInterface<
 protected:
     KaScreen* customScreen()
     {
-        addDisplay(Value::dict({{"FactoryProfiles", factoryProfiles(kFactoryPath)},
-                                {"CustomProfiles", Value::dict({{"1", Value::url(kCustomPath)}})}}));
+        addDisplay(
+            Value::dict({{"FactoryProfiles", factoryProfiles(kFactoryPath)},
+                         {"CustomProfiles", Value::dict({{"1", Value::url(kCustomPath)}})}}));
         return screen();
     }
 };

@@ -12,8 +12,8 @@ class ProfileMemberTest : public macsim::testing::WorldTest {
 protected:
     static KaScreenMac makeScreen(uint32_t displayId)
     {
-        return KaScreenMac(displayId, "", KaRectMake(0, 0, 1920, 1080), 24, 60.0, KaScaleMake(1.0, 1.0), 0,
-                           nullptr);
+        return KaScreenMac(displayId, "", KaRectMake(0, 0, 1920, 1080), 24, 60.0,
+                           KaScaleMake(1.0, 1.0), 0, nullptr);
     }
 };
 

@@ -16,7 +16,8 @@ struct ReadCase {
 
 Value withCustom(Value factory, Value custom)
 {
-    return Value::dict({{"FactoryProfiles", std::move(factory)}, {"CustomProfiles", std::move(custom)}});
+    return Value::dict(
+        {{"FactoryProfiles", std::move(factory)}, {"CustomProfiles", std::move(custom)}});
 }
 
 std::vector<ReadCase> readCases()
@@ -37,20 +38,22 @@ std::vector<ReadCase> readCases()
 
     return {
         {"FactoryDefault", Value::dict({{"FactoryProfiles", factory}}), kFactoryPath},
-        {"CustomOverridesFactory", withCustom(factory, Value::dict({{"1", Value::url(kCustomPath)}})),
-         kCustomPath},
-        {"CustomWithoutEntry", withCustom(factory, Value::dict({{"2", Value::url(kCustomPath)}})), ""},
+        {"CustomOverridesFactory",
+         withCustom(factory, Value::dict({{"1", Value::url(kCustomPath)}})), kCustomPath},
+        {"CustomWithoutEntry", withCustom(factory, Value::dict({{"2", Value::url(kCustomPath)}})),
+         ""},
         {"CustomEntryNull", withCustom(factory, Value::dict({{"1", Value::null()}})), ""},
         {"CustomEntryNotUrl", withCustom(factory, Value::dict({{"1", 5}})), ""},
-        {"CustomNotDictionaryIsIgnored", withCustom(factory, Value::array({Value::url(kCustomPath)})),
-         kFactoryPath},
-        {"NoFactoryProfiles", Value::dict({{"CustomProfiles", Value::dict({{"1", Value::url(kCustomPath)}})}}),
-         ""},
-        {"FactoryProfilesNull", withCustom(Value::null(), Value::dict({{"1", Value::url(kCustomPath)}})), ""},
+        {"CustomNotDictionaryIsIgnored",
+         withCustom(factory, Value::array({Value::url(kCustomPath)})), kFactoryPath},
+        {"NoFactoryProfiles",
+         Value::dict({{"CustomProfiles", Value::dict({{"1", Value::url(kCustomPath)}})}}), ""},
+        {"FactoryProfilesNull",
+         withCustom(Value::null(), Value::dict({{"1", Value::url(kCustomPath)}})), ""},
         {"FactoryProfilesNotDictionary", Value::dict({{"FactoryProfiles", "1"}}), ""},
         {"DefaultIdNotString", Value::dict({{"FactoryProfiles", idNotString}}), ""},
-        {"DefaultIdNotStringWithCustom", withCustom(idNotString, Value::dict({{"1", Value::url(kCustomPath)}})),
-         ""},
+        {"DefaultIdNotStringWithCustom",
+         withCustom(idNotString, Value::dict({{"1", Value::url(kCustomPath)}})), ""},
         {"DefaultIdMissing", Value::dict({{"FactoryProfiles", idMissing}}), ""},
         {"FactoryProfileMissing", Value::dict({{"FactoryProfiles", profileMissing}}), ""},
         {"FactoryProfileNotDictionary", Value::dict({{"FactoryProfiles", profileNotDict}}), ""},
@@ -72,7 +75,9 @@ TEST_P(ProfileReadTest, ReportsThePathInUse)
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceInfoShapes, ProfileReadTest, ::testing::ValuesIn(readCases()),
-                         [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ReadCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ProfileWorldTest, UnknownDeviceGivesEmpty)
 {

@@ -41,15 +41,18 @@ TEST_F(ProfileWriteTest, NullPathRemovesTheCustomProfile)
 // The pair sent for a null path resets only the default profile's assignment.
 TEST_F(ProfileWriteTest, NullPathResetsOnlyTheDefaultProfile)
 {
-    addDisplay(Value::dict({{"FactoryProfiles", factoryProfiles(kFactoryPath)},
-                            {"CustomProfiles", Value::dict({{"1", Value::url(kCustomPath)},
-                                                            {"2", Value::url("/tmp/Other.icc")}})}}));
+    addDisplay(Value::dict(
+        {{"FactoryProfiles", factoryProfiles(kFactoryPath)},
+         {"CustomProfiles",
+          Value::dict({{"1", Value::url(kCustomPath)}, {"2", Value::url("/tmp/Other.icc")}})}}));
     KaScreen* s = screen();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(KaSetScreenProfile(s, nullptr));
-    const macsim::Value* custom = macsim::world().findDisplay(kDisplayId)->colorSync->find("CustomProfiles");
+    const macsim::Value* custom =
+        macsim::world().findDisplay(kDisplayId)->colorSync->find("CustomProfiles");
     ASSERT_NE(custom, nullptr);
-    EXPECT_EQ(*custom, Value::dict({{"2", Value::url("/tmp/Other.icc")}})) << macsim::describe(*custom);
+    EXPECT_EQ(*custom, Value::dict({{"2", Value::url("/tmp/Other.icc")}}))
+        << macsim::describe(*custom);
     // A custom-profiles dictionary without the default entry names no profile.
     EXPECT_EQ(profileOf(s), "");
 }

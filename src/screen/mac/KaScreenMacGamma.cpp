@@ -76,6 +76,6 @@ bool KaScreenMac::setGraphicsCardGamma(const double (*red)[256], const double (*
     // Every table must have the hardware length before the display services read it.
     if (r.size() != capacity || g.size() != capacity || b.size() != capacity)
         return false;
-    return CGSetDisplayTransferByTable(m_displayId, capacity, r.data(), g.data(), b.data())
-           == kCGErrorSuccess;
+    return CGSetDisplayTransferByTable(m_displayId, capacity, r.data(), g.data(), b.data()) ==
+           kCGErrorSuccess;
 }

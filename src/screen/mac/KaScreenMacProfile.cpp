@@ -59,8 +59,8 @@ CFURLRef profileUrl(CFDictionaryRef deviceInfo)
         return nullptr;
     if (custom)
         return static_cast<CFURLRef>(typedValue(custom, defaultId, CFURLGetTypeID()));
-    auto profile = static_cast<CFDictionaryRef>(
-        typedValue(factory, defaultId, CFDictionaryGetTypeID()));
+    auto profile =
+        static_cast<CFDictionaryRef>(typedValue(factory, defaultId, CFDictionaryGetTypeID()));
     if (!profile)
         return nullptr;
     return static_cast<CFURLRef>(typedValue(profile, kColorSyncDeviceProfileURL, CFURLGetTypeID()));
@@ -115,7 +115,8 @@ bool KaScreenMac::setProfile(const char* path) const
         if (!uuid || !profiles)
             throw false;
         if (path) {
-            pathString = CFStringCreateWithCString(kCFAllocatorDefault, path, kCFStringEncodingUTF8);
+            pathString =
+                CFStringCreateWithCString(kCFAllocatorDefault, path, kCFStringEncodingUTF8);
             if (!pathString)
                 throw false;
             url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, pathString,
