@@ -1,0 +1,204 @@
+// The ioreg text reader: syntax, errors, and the real dumps when present.
+#include <macsim/macsim.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using macsim::Value;
+
+TEST(Ioreg, ParsesEveryValueForm)
+{
+    Value v;
+    std::string error;
+    ASSERT_TRUE(macsim::parseIoregValue(
+        "{\"a\"=1,\"b\"=-2,\"c\"=Yes,\"d\"=No,\"e\"=\"text\",\"f\"=<00ff10>,\"g\"=(1,(2),{}),\"h\"=0x1F,"
+        "\"i\"=18446744073709551615,\"j\"=<\"abc\">}",
+        &v, &error))
+        << error;
+    EXPECT_EQ(v.find("a")->intValue(), 1);
+    EXPECT_EQ(v.find("b")->intValue(), -2);
+    EXPECT_TRUE(v.find("c")->boolValue());
+    EXPECT_FALSE(v.find("d")->boolValue());
+    EXPECT_EQ(v.find("e")->text(), "text");
+    EXPECT_EQ(v.find("f")->bytes(), (std::vector<uint8_t>{0x00, 0xFF, 0x10}));
+    EXPECT_EQ(v.find("g")->size(), 3u);
+    EXPECT_EQ(v.find("h")->intValue(), 31);
+    EXPECT_EQ(v.find("i")->intValue(), -1);  // unsigned 64-bit, kept bit for bit
+    EXPECT_EQ(v.find("j")->bytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
+}
+
+TEST(Ioreg, NodeLinesBecomeServicesWithTreePaths)
+{
+    const std::string text =
+        "+-o AppleARMPE  <class AppleARMPE, id 0x1>\n"
+        "  +-o disp0@231C00000  <class AppleARMIODevice, id 0x2>\n"
+        "  | +-o AppleCLCD2  <class AppleCLCD2, id 0x3, registered>\n"
+        "  |     {\n"
+        "  |       \"DisplayHeight\" = 1600\n"
+        "  |       \"IONameMatched\" = \"disp0,t8103\"\n"
+        "  |     }\n"
+        "  |     \n";
+    std::vector<macsim::Service> services;
+    std::string error;
+    ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
+    ASSERT_EQ(services.size(), 3u);
+    EXPECT_EQ(services[2].className, "AppleCLCD2");
+    EXPECT_EQ(services[2].path, "IOService:/AppleARMPE/disp0@231C00000/AppleCLCD2");
+    EXPECT_EQ(services[2].properties.find("DisplayHeight")->intValue(), 1600);
+    EXPECT_EQ(services[1].properties.size(), 0u);
+}
+
+TEST(Ioreg, BarePropertyLinesFormOneNode)
+{
+    Value nodes;
+    std::string error;
+    ASSERT_TRUE(macsim::parseIoregText("    | \"IODisplayEDID\" = <00ffffffffffff00>\n    \"x\" = 2\n", &nodes, &error))
+        << error;
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes.items()[0].find("Properties")->find("IODisplayEDID")->bytes().size(), 8u);
+}
+
+TEST(Ioreg, MalformedTextGivesAPositionedError)
+{
+    const char* bad[] = {
+        "",
+        "{\"a\" = 1",
+        "{\n  \"a\" = <0g>\n}",
+        "{\n  \"a\" = <0ff>\n}",
+        "{\n  \"a\" = \"unterminated\n}",
+        "{\n  \"a\" 1\n}",
+        "{\n  \"a\" = Maybe\n}",
+        "{\n  \"a\" = 99999999999999999999999\n}",
+        "garbage",
+        "{\n  \"a\" = (1 2)\n}",
+    };
+    for (const char* text : bad) {
+        Value v;
+        std::string error;
+        EXPECT_FALSE(macsim::parseIoregText(text, &v, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+    std::string deep(1000, '(');
+    std::string error;
+    EXPECT_FALSE(macsim::parseIoregValue(deep, nullptr, &error));
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+}
+
+// ---- real dumps ----
+
+std::string readShared(const std::string& relative)
+{
+    std::ifstream in(std::string(KA_SHARED_DIR) + "/macos-dumps/" + relative, std::ios::binary);
+    if (!in)
+        return std::string();
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Every "key"=integer in the text, in order of appearance.
+std::vector<int64_t> numbersInText(const std::string& text, const std::string& key)
+{
+    std::vector<int64_t> out;
+    std::regex re("\"" + key + "\" ?= ?([0-9]+)");
+    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it)
+        out.push_back(static_cast<int64_t>(std::stoull((*it)[1])));
+    return out;
+}
+
+void collect(const Value& v, const std::string& key, std::vector<int64_t>* out)
+{
+    if (v.isDict()) {
+        for (const Value::Entry& e : v.entries()) {
+            if (e.first == key && e.second.isInteger())
+                out->push_back(e.second.intValue());
+            collect(e.second, key, out);
+        }
+    } else if (v.isArray()) {
+        for (const Value& item : v.items())
+            collect(item, key, out);
+    }
+}
+
+struct Dump {
+    const char* file;
+    size_t nodes;
+    const char* key;
+};
+
+class RealDumps : public ::testing::TestWithParam<Dump> {};
+
+TEST_P(RealDumps, ParseAndAgreeWithTheText)
+{
+    const std::string text = readShared(GetParam().file);
+    if (text.empty())
+        GTEST_SKIP() << "shared dumps not present";
+    std::vector<macsim::Service> services;
+    std::string error;
+    ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
+    ASSERT_EQ(services.size(), GetParam().nodes);
+    std::vector<int64_t> parsed;
+    for (const macsim::Service& s : services)
+        collect(s.properties, GetParam().key, &parsed);
+    std::vector<int64_t> expected = numbersInText(text, GetParam().key);
+    ASSERT_FALSE(expected.empty());
+    std::sort(parsed.begin(), parsed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(parsed, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Complete, RealDumps,
+    ::testing::Values(Dump{"applesilicon-ioreg/glpi-agent-resources-AppleCLCD2.txt", 2, "ProductID"},
+                      Dump{"applesilicon-ioreg/glpi-agent-resources-AppleCLCD2-2.txt", 3, "SerialNumber"},
+                      Dump{"intel-iodisplay/glpi-agent-resources-AppleDisplay.txt", 1, "DisplaySerialNumber"},
+                      Dump{"intel-iodisplay/glpi-agent-resources-AppleBacklightDisplay.txt", 1, "DisplayProductID"}));
+
+TEST(RealDumpsDetail, KnownValuesOfTheDellAndTheBuiltIn)
+{
+    const std::string text = readShared("applesilicon-ioreg/glpi-agent-resources-AppleCLCD2.txt");
+    if (text.empty())
+        GTEST_SKIP() << "shared dumps not present";
+    std::vector<macsim::Service> services;
+    std::string error;
+    ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
+    EXPECT_EQ(services[0].properties.find("DisplayHeight")->intValue(), 1600);
+    const Value* product = services[1].properties.find("DisplayAttributes")->find("ProductAttributes");
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->find("AlphanumericSerialNumber")->text(), "4S0QR63");
+    EXPECT_EQ(product->find("LegacyManufacturerID")->intValue(), 4268);
+    EXPECT_EQ(services[0].properties.find("DisplayAttributes")->find("ProductAttributes")->size(), 0u);
+    const Value* timings = services[1].properties.find("TimingElements");
+    ASSERT_NE(timings, nullptr);
+    EXPECT_EQ(timings->size(), 39u);
+
+    const std::string intel = readShared("intel-iodisplay/glpi-agent-resources-AppleDisplay.txt");
+    ASSERT_TRUE(macsim::servicesFromIoreg(intel, &services, &error)) << error;
+    EXPECT_EQ(services[0].properties.find("IODisplayEDID")->bytes().size(), 128u);
+    EXPECT_EQ(services[0].properties.find("DisplayVendorID")->intValue(), 4268);
+}
+
+TEST(RealDumpsDetail, XmlFragmentParsesAsAPropertyList)
+{
+    const std::string fragment =
+        readShared("applesilicon-ioreg/overbright-fixture-msi-mpg322ux-displayattributes.plist-fragment.xml");
+    if (fragment.empty())
+        GTEST_SKIP() << "shared dumps not present";
+    std::string error;
+    bool ok = false;
+    Value v = macsim::valueFromPlistXml("<plist version=\"1.0\">" + fragment + "</plist>", &error, &ok);
+    ASSERT_TRUE(ok) << error;
+    const Value* product = v.find("ProductAttributes");
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->find("ProductID")->intValue(), 19922);
+    EXPECT_EQ(product->find("SerialNumber")->intValue(), 16843009);
+    EXPECT_EQ(product->find("AlphanumericSerialNumber")->text(), "");
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// World files: the example worlds, malformed files, saving and round trips.
+#include <CoreGraphics/CoreGraphics.h>
+#include <IOKit/IOKitLib.h>
+#include <macsim/testing.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using WorldFile = macsim::testing::WorldTest;
+
+std::string worldPath(const std::string& name)
+{
+    return std::string(KA_SOURCE_DIR) + "/macsim/worlds/" + name + ".plist";
+}
+
+struct ExampleWorld {
+    const char* name;
+    size_t displays;
+    size_t services;
+};
+
+class ExampleWorlds : public macsim::testing::WorldTest, public ::testing::WithParamInterface<ExampleWorld> {};
+
+TEST_P(ExampleWorlds, Loads)
+{
+    std::string error;
+    ASSERT_TRUE(macsim::loadWorldFile(worldPath(GetParam().name), &error)) << error;
+    EXPECT_EQ(macsim::world().displays.size(), GetParam().displays);
+    EXPECT_EQ(macsim::world().services.size(), GetParam().services);
+    uint32_t count = 0;
+    CGGetOnlineDisplayList(0, nullptr, &count);
+    EXPECT_EQ(count, GetParam().displays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleWorlds,
+                         ::testing::Values(ExampleWorld{"intel-two-monitors", 2, 2},
+                                           ExampleWorld{"apple-silicon-laptop", 2, 3},
+                                           ExampleWorld{"coredisplay-only", 1, 0},
+                                           ExampleWorld{"mirrored-pair", 2, 0}, ExampleWorld{"no-display", 0, 0}),
+                         [](const ::testing::TestParamInfo<ExampleWorld>& info) {
+                             std::string n = info.param.name;
+                             for (char& c : n)
+                                 if (c == '-')
+                                     c = '_';
+                             return n;
+                         });
+
+TEST_F(WorldFile, IntelWorldServesEdidThroughTheServicePort)
+{
+    std::string error;
+    ASSERT_TRUE(macsim::loadWorldFile(worldPath("intel-two-monitors"), &error)) << error;
+    const macsim::Display& d = macsim::world().displays[0];
+    io_service_t port = CGDisplayIOServicePort(d.id);
+    ASSERT_NE(port, 0u);
+    EXPECT_TRUE(IOObjectConformsTo(port, "IODisplayConnect"));
+    const macsim::Value* edid = macsim::world().services[0].displayInfo->find("IODisplayEDID");
+    ASSERT_NE(edid, nullptr);
+    ASSERT_EQ(edid->bytes().size(), 128u);
+    unsigned sum = 0;
+    for (uint8_t b : edid->bytes())
+        sum += b;
+    EXPECT_EQ(sum % 256, 0u);
+}
+
+struct BadWorld {
+    const char* xml;
+    const char* keyPath;
+};
+
+class MalformedWorlds : public macsim::testing::WorldTest, public ::testing::WithParamInterface<BadWorld> {};
+
+std::string plist(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + body + "</plist>";
+}
+
+TEST_P(MalformedWorlds, GiveAClearErrorAndLeaveTheWorldAlone)
+{
+    macsim::addDisplay(77);
+    std::string error;
+    EXPECT_FALSE(macsim::loadWorldXml(plist(GetParam().xml), &error));
+    EXPECT_NE(error.find(GetParam().keyPath), std::string::npos) << error;
+    EXPECT_NE(error.find("(world)"), std::string::npos) << error;
+    ASSERT_EQ(macsim::world().displays.size(), 1u);
+    EXPECT_EQ(macsim::world().displays[0].id, 77u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, MalformedWorlds,
+    ::testing::Values(
+        BadWorld{"<array/>", "top level"},
+        BadWorld{"<dict><key>Displays</key><dict/></dict>", "Displays"},
+        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><string>x</string></dict></array></dict>",
+                 "Displays[0].ID"},
+        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>1</integer></dict>"
+                 "<dict><key>ID</key><integer>2</integer><key>Bounds</key><dict><key>X</key><true/></dict></dict>"
+                 "</array></dict>",
+                 "Displays[1].Bounds.X"},
+        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>-1</integer></dict></array></dict>",
+                 "Displays[0].ID"},
+        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>1</integer><key>IOService</key>"
+                 "<integer>3</integer></dict></array></dict>",
+                 "Displays[0].IOService"},
+        BadWorld{"<dict><key>Services</key><array><dict><key>Path</key><string>p</string></dict></array></dict>",
+                 "Services[0].Class"},
+        BadWorld{"<dict><key>Screens</key><array><dict><key>Scale</key><real>2</real></dict></array></dict>",
+                 "Screens[0].Scale"},
+        BadWorld{"<dict><key>Frameworks</key><dict><key>CoreDisplay</key><string>yes</string></dict></dict>",
+                 "Frameworks.CoreDisplay"},
+        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>1</integer><key>UUID</key>"
+                 "<string>nope</string></dict></array></dict>",
+                 "Displays[0].UUID"}));
+
+TEST_F(WorldFile, BrokenXmlAndMissingFilesAreReported)
+{
+    std::string error;
+    EXPECT_FALSE(macsim::loadWorldXml("<plist version=\"1.0\"><dict><key>Displays", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(macsim::loadWorldXml("not xml at all", &error));
+    EXPECT_FALSE(macsim::loadWorldFile("/nonexistent/world.plist", &error));
+    EXPECT_NE(error.find("/nonexistent/world.plist"), std::string::npos);
+}
+
+TEST_F(WorldFile, SaveWritesBackChangesThatLoadAgain)
+{
+    std::string error;
+    ASSERT_TRUE(macsim::loadWorldFile(worldPath("apple-silicon-laptop"), &error)) << error;
+    std::vector<float> ramp(1024, 0.25f);
+    ASSERT_EQ(CGSetDisplayTransferByTable(1, 1024, ramp.data(), ramp.data(), ramp.data()), kCGErrorSuccess);
+    macsim::world().displays[1].colorSync->erase("CustomProfiles");
+    const std::string path = ::testing::TempDir() + "macsim-saved-world.plist";
+    ASSERT_TRUE(macsim::saveWorldFile(path, &error)) << error;
+    std::string before = macsim::worldToXml();
+    macsim::reset();
+    ASSERT_TRUE(macsim::loadWorldFile(path, &error)) << error;
+    EXPECT_EQ(macsim::worldToXml(), before);
+    EXPECT_FLOAT_EQ(macsim::world().displays[0].gammaGreen.at(10), 0.25f);
+    EXPECT_FALSE(macsim::world().displays[1].colorSync->find("CustomProfiles"));
+    std::remove(path.c_str());
+}
+
+TEST_F(WorldFile, ServicePropertiesCanComeFromAnIoregDump)
+{
+    const std::string dump = ::testing::TempDir() + "macsim-dump.txt";
+    {
+        std::ofstream out(dump);
+        out << "+-o AppleCLCD2  <class AppleCLCD2, id 0x1, registered>\n    {\n      \"DisplayHeight\" = 1600\n    }\n";
+    }
+    const std::string xml = plist("<dict><key>Services</key><array><dict><key>Class</key><string>AppleCLCD2</string>"
+                                  "<key>PropertiesFromIoreg</key><dict><key>File</key><string>" + dump +
+                                  "</string><key>Class</key><string>AppleCLCD2</string></dict></dict></array></dict>");
+    std::string error;
+    ASSERT_TRUE(macsim::loadWorldXml(xml, &error)) << error;
+    const macsim::Value* h = macsim::world().services.at(0).properties.find("DisplayHeight");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->intValue(), 1600);
+    EXPECT_EQ(macsim::world().services[0].path, "IOService:/AppleCLCD2");
+    std::remove(dump.c_str());
+}
+
+} // namespace
