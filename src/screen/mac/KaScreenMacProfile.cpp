@@ -10,19 +10,9 @@
 
 #include <ApplicationServices/ApplicationServices.h>
 
-namespace {
+#include "screen/mac/KaCFValues.h"
 
-// The value under key when it is present, not null and of the given type;
-// otherwise null. Borrowed from dict.
-const void* typedValue(CFDictionaryRef dict, const void* key, CFTypeID type)
-{
-    if (!CFDictionaryContainsKey(dict, key))
-        return nullptr;
-    const void* value = CFDictionaryGetValue(dict, key);
-    if (!value || CFGetTypeID(value) != type)
-        return nullptr;
-    return value;
-}
+namespace {
 
 // UTF-8 text of str in a zero-filled buffer that starts at 1024 bytes and
 // doubles after each failed conversion, six attempts in all. The length
@@ -44,26 +34,28 @@ std::string utf8Path(CFStringRef str)
 
 // The URL of the profile in use: the custom one when a custom-profiles
 // dictionary exists (without falling back to the factory one), otherwise the
-// factory default. Null when there is none. Borrowed from deviceInfo.
+// factory default. Null when there is none; throws false when the factory
+// profiles are missing. Borrowed from deviceInfo.
 CFURLRef profileUrl(CFDictionaryRef deviceInfo)
 {
     auto factory = static_cast<CFDictionaryRef>(
-        typedValue(deviceInfo, kColorSyncFactoryProfiles, CFDictionaryGetTypeID()));
+        ka::dictionaryValue(deviceInfo, kColorSyncFactoryProfiles, CFDictionaryGetTypeID()));
     if (!factory)
         throw false;
     auto defaultId = static_cast<CFStringRef>(
-        typedValue(factory, kColorSyncDeviceDefaultProfileID, CFStringGetTypeID()));
+        ka::dictionaryValue(factory, kColorSyncDeviceDefaultProfileID, CFStringGetTypeID()));
     auto custom = static_cast<CFDictionaryRef>(
-        typedValue(deviceInfo, kColorSyncCustomProfiles, CFDictionaryGetTypeID()));
+        ka::dictionaryValue(deviceInfo, kColorSyncCustomProfiles, CFDictionaryGetTypeID()));
     if (!defaultId)
         return nullptr;
     if (custom)
-        return static_cast<CFURLRef>(typedValue(custom, defaultId, CFURLGetTypeID()));
-    auto profile =
-        static_cast<CFDictionaryRef>(typedValue(factory, defaultId, CFDictionaryGetTypeID()));
+        return static_cast<CFURLRef>(ka::dictionaryValue(custom, defaultId, CFURLGetTypeID()));
+    auto profile = static_cast<CFDictionaryRef>(
+        ka::dictionaryValue(factory, defaultId, CFDictionaryGetTypeID()));
     if (!profile)
         return nullptr;
-    return static_cast<CFURLRef>(typedValue(profile, kColorSyncDeviceProfileURL, CFURLGetTypeID()));
+    return static_cast<CFURLRef>(
+        ka::dictionaryValue(profile, kColorSyncDeviceProfileURL, CFURLGetTypeID()));
 }
 
 void releaseIfObtained(CFTypeRef object)
