@@ -21,9 +21,9 @@ void PrintTo(const CandidateCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class LoaderCandidates : public ::testing::TestWithParam<CandidateCase> {};
+class DynamicLibraryCandidates : public ::testing::TestWithParam<CandidateCase> {};
 
-TEST_P(LoaderCandidates, BareNameFirstThenEachFolderInOrder)
+TEST_P(DynamicLibraryCandidates, BareNameFirstThenEachFolderInOrder)
 {
     const CandidateCase& c = GetParam();
     EXPECT_EQ(ka::dynamic_library_candidates(c.dirs, "libx.dylib"), c.expected);
@@ -41,7 +41,7 @@ const CandidateCase kCandidateCases[] = {
      {"libx.dylib", "rel/dir/libx.dylib", "//libx.dylib", "/opt/./a//libx.dylib"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, LoaderCandidates, ::testing::ValuesIn(kCandidateCases),
+INSTANTIATE_TEST_SUITE_P(Paths, DynamicLibraryCandidates, ::testing::ValuesIn(kCandidateCases),
                          [](const ::testing::TestParamInfo<CandidateCase>& info) {
                              return std::string(info.param.label);
                          });

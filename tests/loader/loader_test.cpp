@@ -47,7 +47,7 @@ public:
     void* handle() const { return m_handle; }
 };
 
-class LoaderTest : public ::testing::Test {
+class DynamicLibraryTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(LoaderTest, FreshObjectHasNothingOpen)
+TEST_F(DynamicLibraryTest, FreshObjectHasNothingOpen)
 {
     ProbeLibrary library;
     EXPECT_FALSE(library.isLoaded());
@@ -76,9 +76,9 @@ void PrintTo(const OrderCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class LoaderOrder : public LoaderTest, public ::testing::WithParamInterface<OrderCase> {};
+class DynamicLibraryOrder : public DynamicLibraryTest, public ::testing::WithParamInterface<OrderCase> {};
 
-TEST_P(LoaderOrder, FirstFolderThatOpensWins)
+TEST_P(DynamicLibraryOrder, FirstFolderThatOpensWins)
 {
     const OrderCase& c = GetParam();
     ProbeLibrary library;
@@ -98,12 +98,12 @@ const OrderCase kOrderCases[] = {
     {"DuplicateFolder", {kProbeRoot + "/missing", kProbeRoot + "/missing", probeDir("a")}, "a"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Folders, LoaderOrder, ::testing::ValuesIn(kOrderCases),
+INSTANTIATE_TEST_SUITE_P(Folders, DynamicLibraryOrder, ::testing::ValuesIn(kOrderCases),
                          [](const ::testing::TestParamInfo<OrderCase>& info) {
                              return std::string(info.param.label);
                          });
 
-TEST_F(LoaderTest, BareNameIsTriedBeforeTheFolders)
+TEST_F(DynamicLibraryTest, BareNameIsTriedBeforeTheFolders)
 {
     ProbeLibrary library;
     library.appendLibraryDir(probeDir("a"));
@@ -123,9 +123,9 @@ void PrintTo(const RefusedCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class LoaderRefuses : public LoaderTest, public ::testing::WithParamInterface<RefusedCase> {};
+class DynamicLibraryRefuses : public DynamicLibraryTest, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(LoaderRefuses, NothingOpensAndFlagsStayClear)
+TEST_P(DynamicLibraryRefuses, NothingOpensAndFlagsStayClear)
 {
     const RefusedCase& c = GetParam();
     ProbeLibrary library;
@@ -148,12 +148,12 @@ const RefusedCase kRefusedCases[] = {
     {"FolderWithNulByte", kProbeName, {probeDir("a") + std::string("\0x", 2)}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, LoaderRefuses, ::testing::ValuesIn(kRefusedCases),
+INSTANTIATE_TEST_SUITE_P(Names, DynamicLibraryRefuses, ::testing::ValuesIn(kRefusedCases),
                          [](const ::testing::TestParamInfo<RefusedCase>& info) {
                              return std::string(info.param.label);
                          });
 
-TEST_F(LoaderTest, LoadWhileOpenKeepsTheFirstLibrary)
+TEST_F(DynamicLibraryTest, LoadWhileOpenKeepsTheFirstLibrary)
 {
     ProbeLibrary library;
     library.appendLibraryDir(probeDir("a"));
@@ -176,7 +176,7 @@ TEST_F(LoaderTest, LoadWhileOpenKeepsTheFirstLibrary)
     library.release();
 }
 
-TEST_F(LoaderTest, ReleaseClosesAndClearsFlags)
+TEST_F(DynamicLibraryTest, ReleaseClosesAndClearsFlags)
 {
     ProbeLibrary library;
     library.appendLibraryDir(probeDir("b"));
@@ -195,7 +195,7 @@ TEST_F(LoaderTest, ReleaseClosesAndClearsFlags)
     EXPECT_FALSE(library.isAvailable());
 }
 
-TEST_F(LoaderTest, RemovingFoldersLeavesTheLibraryOpen)
+TEST_F(DynamicLibraryTest, RemovingFoldersLeavesTheLibraryOpen)
 {
     ProbeLibrary library;
     library.appendLibraryDir(probeDir("a"));
@@ -209,7 +209,7 @@ TEST_F(LoaderTest, RemovingFoldersLeavesTheLibraryOpen)
     EXPECT_FALSE(library.load(kProbeName)) << "no folder left to find it in";
 }
 
-TEST_F(LoaderTest, DestructionClosesTheLibrary)
+TEST_F(DynamicLibraryTest, DestructionClosesTheLibrary)
 {
     {
         KaDynamicLibrary library;
@@ -234,7 +234,7 @@ private:
     int* m_releases;
 };
 
-TEST_F(LoaderTest, DestructionDoesNotCallAnOverriddenRelease)
+TEST_F(DynamicLibraryTest, DestructionDoesNotCallAnOverriddenRelease)
 {
     int releases = 0;
     {
@@ -246,7 +246,7 @@ TEST_F(LoaderTest, DestructionDoesNotCallAnOverriddenRelease)
     EXPECT_FALSE(isOpen(probePath("a")));
 }
 
-TEST_F(LoaderTest, ReleaseIsVirtual)
+TEST_F(DynamicLibraryTest, ReleaseIsVirtual)
 {
     int releases = 0;
     CountingLibrary counting(&releases);

@@ -30,9 +30,9 @@ void PrintTo(const LengthCase& c, std::ostream* os)
     *os << "length " << c.length;
 }
 
-class FormatLengths : public ::testing::TestWithParam<LengthCase> {};
+class ScriloFormatLengths : public ::testing::TestWithParam<LengthCase> {};
 
-TEST_P(FormatLengths, BufferDoublesFromFormatLengthPlus1024)
+TEST_P(ScriloFormatLengths, BufferDoublesFromFormatLengthPlus1024)
 {
     const LengthCase& c = GetParam();
     const std::string filler(c.length - 8, 'x');
@@ -50,19 +50,19 @@ const LengthCase kLengthCases[] = {
     {16543, 5, true},     {16544, 5, false},    {100000, 5, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(TenCharacterFormat, FormatLengths, ::testing::ValuesIn(kLengthCases),
+INSTANTIATE_TEST_SUITE_P(TenCharacterFormat, ScriloFormatLengths, ::testing::ValuesIn(kLengthCases),
                          [](const ::testing::TestParamInfo<LengthCase>& info) {
                              return "Length" + std::to_string(info.param.length);
                          });
 
-TEST(FormatMessage, ArgumentsFormattedWithPrintfConventions)
+TEST(ScriloFormat, ArgumentsFormattedWithPrintfConventions)
 {
     int attempts = 0;
     EXPECT_EQ(formatCounting(&attempts, "%s=%d %.2f %c%%", "x", -3, 1.005, 'z'), "x=-3 1.00 z%");
     EXPECT_EQ(attempts, 1);
 }
 
-TEST(FormatMessage, LongFormatGetsALargerFirstBuffer)
+TEST(ScriloFormat, LongFormatGetsALargerFirstBuffer)
 {
     // 2000 literal characters fit the first buffer of 3024 bytes along with 1000 more.
     const std::string format = std::string(2000, 'f') + "%s";
@@ -72,7 +72,7 @@ TEST(FormatMessage, LongFormatGetsALargerFirstBuffer)
     EXPECT_EQ(attempts, 1);
 }
 
-TEST(FormatMessage, FormattingErrorGivesEmptyTextAfterEveryAttempt)
+TEST(ScriloFormat, FormattingErrorGivesEmptyTextAfterEveryAttempt)
 {
     // In the C locale a non-ASCII wide character cannot be converted.
     int attempts = 0;
@@ -80,14 +80,14 @@ TEST(FormatMessage, FormattingErrorGivesEmptyTextAfterEveryAttempt)
     EXPECT_EQ(attempts, scrilo::kFormatAttempts);
 }
 
-TEST(FormatMessage, NullFormatGivesEmptyTextWithoutAttempts)
+TEST(ScriloFormat, NullFormatGivesEmptyTextWithoutAttempts)
 {
     int attempts = -1;
     EXPECT_EQ(formatCounting(&attempts, nullptr), "");
     EXPECT_EQ(attempts, 0);
 }
 
-TEST(FormatMessage, EmptyFormatGivesEmptyText)
+TEST(ScriloFormat, EmptyFormatGivesEmptyText)
 {
     int attempts = -1;
     EXPECT_EQ(formatCounting(&attempts, "%s", ""), "");
