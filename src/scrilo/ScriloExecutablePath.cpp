@@ -23,6 +23,23 @@ std::string utf8_path(CFStringRef string)
     return std::string();
 }
 
+// Releases the CoreFoundation object it holds when it goes out of scope, so
+// that a failed allocation during the conversion releases it too.
+class OwnedRef {
+public:
+    explicit OwnedRef(CFTypeRef ref) : m_ref(ref) {}
+    ~OwnedRef()
+    {
+        if (m_ref != nullptr)
+            CFRelease(m_ref);
+    }
+    OwnedRef(const OwnedRef&) = delete;
+    OwnedRef& operator=(const OwnedRef&) = delete;
+
+private:
+    CFTypeRef m_ref;
+};
+
 } // namespace
 
 std::string get_executable_path()
@@ -34,19 +51,16 @@ std::string get_executable_path()
     CFURLRef executable = CFBundleCopyExecutableURL(bundle);
     if (executable == nullptr)
         return result;
+    const OwnedRef executableOwner(executable);
     CFURLRef folder = CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, executable);
+    const OwnedRef folderOwner(folder);
     CFURLRef base = folder != nullptr ? CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, folder)
                                       : nullptr;
+    const OwnedRef baseOwner(base);
     CFStringRef path = base != nullptr ? CFURLCopyFileSystemPath(base, kCFURLPOSIXPathStyle) : nullptr;
-    if (path != nullptr) {
+    const OwnedRef pathOwner(path);
+    if (path != nullptr)
         result = utf8_path(path);
-        CFRelease(path);
-    }
-    if (base != nullptr)
-        CFRelease(base);
-    if (folder != nullptr)
-        CFRelease(folder);
-    CFRelease(executable);
     return result;
 }
 
