@@ -28,15 +28,22 @@ bool parseNumber(const std::string& field, double* value) {
     return true;
 }
 
+// The shortest decimal text that reads back as exactly `v`.
+std::string shortest(double v) {
+    char text[40];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(text, sizeof text, "%.*g", precision, v);
+        if (std::strtod(text, nullptr) == v) break;
+    }
+    return text;
+}
+
 } // namespace
 
 std::string formatGammaCsv(const GammaRamp& ramp) {
     std::string out = "red,green,blue\n";
-    char line[128];
-    for (int i = 0; i < kRampSize; ++i) {
-        std::snprintf(line, sizeof line, "%.9g,%.9g,%.9g\n", ramp.red[i], ramp.green[i], ramp.blue[i]);
-        out += line;
-    }
+    for (int i = 0; i < kRampSize; ++i)
+        out += shortest(ramp.red[i]) + "," + shortest(ramp.green[i]) + "," + shortest(ramp.blue[i]) + "\n";
     return out;
 }
 

@@ -47,6 +47,8 @@ std::string desktopSvg(const std::vector<ScreenFacts>& screens) {
         << "<title>Desktop arrangement</title>\n"
         << "<rect x=\"" << left - margin << "\" y=\"" << top - margin << "\" width=\"" << width
         << "\" height=\"" << height << "\" fill=\"#f4f4f4\"/>\n";
+    // Labels go after every rectangle, so overlapping (mirrored) screens hide none.
+    std::ostringstream labels;
     for (const ScreenFacts& s : screens) {
         std::string cls = "screen";
         if (s.primary) cls += " main";
@@ -70,13 +72,13 @@ std::string desktopSvg(const std::vector<ScreenFacts>& screens) {
                              std::to_string(s.bounds.x) + ", " + std::to_string(s.bounds.y) + ")";
         if (s.primary) detail += ", main";
         if (s.mirroring) detail += ", mirror set";
-        svg << "<text id=\"label-" << s.index << "\" x=\"" << tx << "\" y=\"" << ty
+        labels << "<text id=\"label-" << s.index << "\" x=\"" << tx << "\" y=\"" << ty
             << "\" font-family=\"sans-serif\" font-size=\"" << font << "\">"
             << "<tspan font-weight=\"bold\">" << s.index << ": " << xmlEscape(name) << "</tspan>"
             << "<tspan x=\"" << tx << "\" dy=\"" << font * 1.3 << "\" font-size=\"" << font * 0.8 << "\">"
             << xmlEscape(detail) << "</tspan></text>\n";
     }
-    svg << "</svg>\n";
+    svg << labels.str() << "</svg>\n";
     return svg.str();
 }
 

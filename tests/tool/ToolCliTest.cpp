@@ -1,0 +1,344 @@
+// ToolCliTest.cpp - every karvo2 command end to end as a subprocess: exit
+// status, key lines, JSON documents, error lines and the SVG pictures.
+#include "ToolRunner.h"
+
+#include <gtest/gtest.h>
+#include <macsim/macsim.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+
+using nlohmann::json;
+
+namespace {
+
+// Two displays: a monitor with its EDID on an IODisplayConnect service (main,
+// gamma table of 256, factory profile), and a display at a negative origin that
+// reports nothing (no record, no gamma table).
+std::string writeSmallWorld(const ScratchDir& dir) {
+    macsim::reset();
+    const std::vector<uint8_t> edid = macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
+    macsim::Display& monitor = macsim::addIntelMonitor(1, edid, 0x2E56, 0x1234, 77, 0, 0, 1920, 1200);
+    monitor.refresh(60).gamma(256);
+    monitor.profiles("/Library/ColorSync/Profiles/Displays/Test Mon.icc");
+    macsim::Display& bare = macsim::addDisplay(2, -1280, 0, 1280, 1024);
+    bare.numbers(5, 6, 7).gamma(0);
+    const std::string path = dir.file("small.plist");
+    std::string error;
+    EXPECT_TRUE(macsim::saveWorldFile(path, &error)) << error;
+    macsim::reset();
+    return path;
+}
+
+class ToolTest : public ::testing::Test {
+protected:
+    void SetUp() override { world = writeSmallWorld(dir); }
+    ToolRun tool(const std::string& args, const std::string& stdinFile = "") {
+        return runTool(dir, "--world " + shellQuote(world) + " " + args, stdinFile);
+    }
+    static json parse(const ToolRun& run) {
+        json j = json::parse(run.out, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << run.out;
+        return j;
+    }
+    // A failure: exit status 2 and exactly one "karvo2: ..." line on stderr containing `words`.
+    static void expectOneErrorLine(const ToolRun& run, const std::string& words) {
+        EXPECT_EQ(run.status, 2) << run.err;
+        const auto lines = run.errLines();
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(lines[0].rfind("karvo2: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(words), std::string::npos) << lines[0];
+    }
+    ScratchDir dir;
+    std::string world;
+};
+
+TEST_F(ToolTest, ScreensTableShowsEveryScreenWithinHundredColumns) {
+    const ToolRun run = tool("screens");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Test Mon"), std::string::npos);
+    EXPECT_NE(run.out.find("(no monitor data)"), std::string::npos);
+    EXPECT_NE(run.out.find("IOKit EDID"), std::string::npos);
+    EXPECT_NE(run.out.find("(-1280, 0) 1280x1024"), std::string::npos);
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+TEST_F(ToolTest, ScreensJsonCarriesEveryField) {
+    const ToolRun run = tool("screens --json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json j = parse(run);
+    ASSERT_EQ(j["screens"].size(), 2u);
+    const json& first = j["screens"][0];
+    EXPECT_EQ(first["displayId"], 1);
+    EXPECT_EQ(first["bounds"], json({{"x", 0}, {"y", 0}, {"width", 1920}, {"height", 1200}}));
+    EXPECT_EQ(first["primary"], true);
+    EXPECT_EQ(first["refreshRate"], 60.0);
+    EXPECT_EQ(first["monitor"]["manufacturer"], "KRV");
+    EXPECT_EQ(first["monitor"]["productName"], "Test Mon");
+    EXPECT_EQ(first["monitor"]["productId"], 0x1234);
+    EXPECT_EQ(first["monitor"]["preferredResolution"], json({{"width", 1920}, {"height", 1200}}));
+    EXPECT_EQ(first["monitor"]["screenSizeMm"], json({{"width", 520.0}, {"height", 320.0}}));
+    EXPECT_EQ(first["monitor"]["byteCount"], 128);
+    EXPECT_EQ(first["monitor"]["source"], "IOKit EDID");
+    EXPECT_EQ(first["profile"]["path"], "/Library/ColorSync/Profiles/Displays/Test Mon.icc");
+    EXPECT_EQ(first["gamma"], json({{"supported", true}, {"capacity", 256}}));
+    const json& second = j["screens"][1];
+    EXPECT_TRUE(second["monitor"].is_null());
+    EXPECT_EQ(second["gamma"]["supported"], false);
+    EXPECT_TRUE(second["profile"]["path"].is_null());
+}
+
+TEST_F(ToolTest, FindByPointAndByMonitor) {
+    struct Case { std::string args; std::vector<int> indices; };
+    const Case cases[] = {
+        {"find --point 10,10 --json", {0}},
+        {"find --point -1280,0 --json", {1}},
+        {"find --point 1920,0 --json", {}},  // right edge is outside
+        {"find --serial MS77 --product 'Test Mon-B' --json", {0}},
+        {"find --serial MS78 --product 'Test Mon' --json", {}},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = tool(c.args);
+        ASSERT_EQ(run.status, 0) << c.args << ": " << run.err;
+        std::vector<int> got;
+        const json found = parse(run);
+        for (const json& s : found["screens"]) got.push_back(s["index"]);
+        EXPECT_EQ(got, c.indices) << c.args;
+    }
+    EXPECT_NE(tool("find --point 5000,5000").out.find("no screen contains (5000, 5000)"), std::string::npos);
+    expectOneErrorLine(tool("find --point 1,2,3"), "--point");
+    expectOneErrorLine(tool("find"), "find needs");
+}
+
+TEST_F(ToolTest, ProfileShowSetClearAndSave) {
+    ToolRun run = tool("profile 0");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "/Library/ColorSync/Profiles/Displays/Test Mon.icc\n");
+
+    const std::string saved = dir.file("saved.plist");
+    run = tool("profile 0 --set /tmp/custom.icc --save " + shellQuote(saved));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "/tmp/custom.icc\n");
+    run = runTool(dir, "--world " + shellQuote(saved) + " profile 0 --json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(parse(run)["path"], "/tmp/custom.icc");
+
+    run = runTool(dir, "--world " + shellQuote(saved) + " profile 0 --clear");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "/Library/ColorSync/Profiles/Displays/Test Mon.icc\n");
+    // The world file itself is unchanged without --save.
+    EXPECT_EQ(tool("profile 0").out, "/Library/ColorSync/Profiles/Displays/Test Mon.icc\n");
+}
+
+TEST_F(ToolTest, GammaPrintsSetsAndRejects) {
+    ToolRun run = tool("gamma 0");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 257u);
+    EXPECT_EQ(rows[0], "red,green,blue");
+    EXPECT_EQ(rows[1], "0,0,0");
+    EXPECT_EQ(rows[256], "1,1,1");
+
+    std::string csv;
+    for (int i = 0; i < 256; ++i)
+        csv += std::to_string(i / 255.0 * 0.5) + ", " + std::to_string(i / 255.0) + "," + "0.25\r\n";
+    writeText(dir.file("ramp.csv"), csv);
+    const std::string saved = dir.file("gamma.plist");
+    run = tool("gamma 0 --set ramp.csv --save " + shellQuote(saved));
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = runTool(dir, "--world " + shellQuote(saved) + " gamma 0");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\n0.5,1,0.25\n"), std::string::npos) << run.out.substr(run.out.size() - 80);
+
+    run = runTool(dir, "--world " + shellQuote(saved) + " gamma 0 --identity");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\n1,1,1\n"), std::string::npos);
+
+    writeText(dir.file("short.csv"), "0,0,0\n1,1,1\n");
+    expectOneErrorLine(tool("gamma 0 --set short.csv"), "256 rows");
+    writeText(dir.file("words.csv"), csv.substr(0, csv.size() - 6) + "x\r\n");
+    expectOneErrorLine(tool("gamma 0 --set words.csv"), "line 256");
+    expectOneErrorLine(tool("gamma 0 --set missing.csv"), "missing.csv");
+    expectOneErrorLine(tool("gamma 1"), "no graphics-card gamma table");
+}
+
+TEST_F(ToolTest, ErrorsGiveOneLineAndStatusTwo) {
+    expectOneErrorLine(tool("profile 7"), "no screen 7");
+    expectOneErrorLine(tool("gamma -1"), "no screen -1");
+    expectOneErrorLine(tool("gamut x --svg g.svg"), "no screen x");
+    expectOneErrorLine(tool("gamut 1 --svg g.svg"), "no monitor chromaticity");
+    expectOneErrorLine(runTool(dir, "--world missing.plist screens"), "cannot load world missing.plist");
+    writeText(dir.file("junk.plist"), "<plist><dict><key>");
+    expectOneErrorLine(runTool(dir, "--world junk.plist screens"), "cannot load world junk.plist");
+    expectOneErrorLine(tool("frobnicate"), "see karvo2 --help");
+    expectOneErrorLine(tool("profile 0 --set a --clear"), "see karvo2 --help");
+    // Unwritable outputs leave nothing behind.
+    expectOneErrorLine(tool("screens --svg no/such/dir/d.svg"), "cannot write no/such/dir/d.svg");
+    expectOneErrorLine(tool("profile 0 --set /x.icc --save no/such/w.plist"), "cannot write no/such/w.plist");
+    EXPECT_EQ(std::system(("test -z \"$(ls " + shellQuote(dir.path()) + " | grep tmp)\"").c_str()), 0);
+}
+
+TEST_F(ToolTest, EdidCommandDecodesFilesAndNamesDefects) {
+    const std::vector<uint8_t> bytes = macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
+    writeText(dir.file("good.bin"), std::string(bytes.begin(), bytes.end()));
+    std::string hex;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char pair[8];
+        std::snprintf(pair, sizeof pair, i % 2 ? "0x%02X\n" : "%02x ", bytes[i]);
+        hex += pair;
+    }
+    writeText(dir.file("good.txt"), hex);
+    std::string bad(bytes.begin(), bytes.end());
+    bad[127] = static_cast<char>(bad[127] + 1);
+    writeText(dir.file("checksum.bin"), bad);
+    writeText(dir.file("short.bin"), bad.substr(0, 100));
+    writeText(dir.file("header.bin"), "\x01" + bad.substr(1));
+    writeText(dir.file("words.txt"), "00 ff zz\n");
+
+    ToolRun run = runTool(dir, "edid good.bin good.txt - --json", dir.file("good.txt"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json j = parse(run);
+    ASSERT_EQ(j.size(), 3u);
+    for (const json& e : j) {
+        EXPECT_EQ(e["manufacturer"], "KRV");
+        EXPECT_EQ(e["serialId"], 77);
+        EXPECT_EQ(e["byteCount"], 128);
+    }
+    EXPECT_EQ(j[2]["file"], "<stdin>");
+
+    run = runTool(dir, "edid good.bin checksum.bin short.bin header.bin words.txt nothere.bin .");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("product name          \"Test Mon\""), std::string::npos) << run.out;
+    const auto lines = run.errLines();
+    ASSERT_EQ(lines.size(), 6u) << run.err;
+    EXPECT_NE(lines[0].find("checksum.bin: bad checksum"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("short.bin: too short"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("header.bin: wrong header"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("words.txt: not hex"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find("nothere.bin: unreadable"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[5].find(".: unreadable"), std::string::npos) << lines[5];
+}
+
+// The numbers after `attr="` in an SVG element's tag.
+double attribute(const std::string& element, const std::string& attr) {
+    const std::regex re("\\b" + attr + "=\"(-?[0-9.]+)\"");
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(element, m, re)) << attr << " in " << element;
+    return m.empty() ? NAN : std::stod(m[1]);
+}
+
+std::string elementWithId(const std::string& svg, const std::string& id) {
+    const size_t at = svg.find("id=\"" + id + "\"");
+    if (at == std::string::npos) return std::string();
+    const size_t start = svg.rfind('<', at);
+    return svg.substr(start, svg.find('>', at) - start + 1);
+}
+
+bool renders(const std::string& svg, const ScratchDir& dir) {
+    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) return true;
+    return std::system(("rsvg-convert " + shellQuote(svg) + " -o " + shellQuote(dir.file("out.png"))).c_str()) == 0 &&
+           fileExists(dir.file("out.png"));
+}
+
+TEST_F(ToolTest, DesktopSvgPlacesEachScreenAtItsBounds) {
+    const ToolRun run = tool("screens --svg desk.svg");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = readText(dir.file("desk.svg"));
+    ASSERT_TRUE(renders(dir.file("desk.svg"), dir));
+    const json screens = parse(tool("screens --json"))["screens"];
+    for (const json& s : screens) {
+        const std::string rect = elementWithId(svg, "screen-" + std::to_string(int(s["index"])));
+        ASSERT_FALSE(rect.empty());
+        EXPECT_EQ(attribute(rect, "x"), double(s["bounds"]["x"]));
+        EXPECT_EQ(attribute(rect, "y"), double(s["bounds"]["y"]));
+        EXPECT_EQ(attribute(rect, "width"), double(s["bounds"]["width"]));
+        EXPECT_EQ(attribute(rect, "height"), double(s["bounds"]["height"]));
+        EXPECT_EQ(rect.find("main") != std::string::npos, bool(s["primary"])) << rect;
+    }
+}
+
+TEST(ToolDemoWorld, ShowsEverySourceAndPath) {
+    ScratchDir dir;
+    const ToolRun run = runTool(dir, "screens --json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json screens = json::parse(run.out)["screens"];
+    std::vector<std::string> sources;
+    bool mirror = false, rotated = false, negative = false, custom = false, scale2 = false;
+    std::vector<int> capacities;
+    for (const json& s : screens) {
+        sources.push_back(s["monitor"].is_null() ? "none" : std::string(s["monitor"]["source"]));
+        mirror |= bool(s["mirroring"]);
+        rotated |= int(s["rotation"]) != 0;
+        negative |= int(s["bounds"]["x"]) < 0;
+        scale2 |= double(s["scale"]["x"]) == 2.0;
+        custom |= s["profile"]["path"].is_string() &&
+                  std::string(s["profile"]["path"]).find("/Users/") == 0;
+        capacities.push_back(s["gamma"]["capacity"]);
+    }
+    EXPECT_EQ(sources, (std::vector<std::string>{"AppleCLCD2", "IOKit EDID", "CoreDisplay", "IOKit EDID", "none"}));
+    EXPECT_TRUE(mirror && rotated && negative && custom && scale2);
+    EXPECT_EQ(capacities, (std::vector<int>{1024, 256, 256, 256, 0}));
+    // The external monitor's preferred timing comes from its DisplayID block.
+    EXPECT_EQ(screens[1]["monitor"]["preferredResolution"], json({{"width", 2560}, {"height", 1440}}));
+}
+
+TEST(ToolDemoWorld, GamutSvgPutsPrimariesWhereTheNumbersSay) {
+    ScratchDir dir;
+    ToolRun run = runTool(dir, "gamut 0 --svg gamut.svg");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(renders(dir.file("gamut.svg"), dir));
+    const std::string svg = readText(dir.file("gamut.svg"));
+    const json monitor = json::parse(runTool(dir, "screens --json").out)["screens"][0]["monitor"];
+    // The mapping the diagram documents: (60 + 700 x, 20 + 700 (0.9 - y)).
+    auto sx = [](double x) { return 60 + 700 * x; };
+    auto sy = [](double y) { return 20 + 700 * (0.9 - y); };
+    const std::string polygon = elementWithId(svg, "monitor");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(polygon, m, std::regex("points=\"([^\"]+)\"")));
+    std::istringstream points(m[1].str());
+    for (const char* primary : {"red", "green", "blue"}) {
+        double x = 0, y = 0;
+        char comma = 0;
+        ASSERT_TRUE(points >> x >> comma >> y) << polygon;
+        EXPECT_NEAR(x, sx(monitor["chromaticity"][primary]["x"]), 0.01) << primary;
+        EXPECT_NEAR(y, sy(monitor["chromaticity"][primary]["y"]), 0.01) << primary;
+    }
+    const std::string white = elementWithId(svg, "white-point");
+    EXPECT_NEAR(attribute(white, "cx"), sx(monitor["chromaticity"]["white"]["x"]), 0.01);
+    EXPECT_NEAR(attribute(white, "cy"), sy(monitor["chromaticity"]["white"]["y"]), 0.01);
+    EXPECT_NE(elementWithId(svg, "srgb").find("points=\"508.000,419.000"), std::string::npos);
+    EXPECT_FALSE(elementWithId(svg, "locus").empty());
+    EXPECT_FALSE(elementWithId(svg, "display-p3").empty());
+}
+
+TEST(ToolDemoWorld, TraceShowsTheEnumeration) {
+    ScratchDir dir;
+    const ToolRun run = runTool(dir, "--trace screens");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("Screen update begin"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Screen update end, 5 screen(s) detected"), std::string::npos) << run.err;
+    EXPECT_TRUE(runTool(dir, "screens").err.empty());
+}
+
+TEST(ToolDemoWorld, LeaksNothingUnderValgrind) {
+    if (std::system("command -v valgrind >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
+    ScratchDir dir;
+    for (const char* args : {"screens --json --svg d.svg", "gamut 1 --svg g.svg", "gamma 2 --identity",
+                             "profile 9"}) {
+        const ToolRun run = runTool(dir, args, "",
+                                    "valgrind -q --leak-check=full --errors-for-leak-kinds=definite,indirect "
+                                    "--error-exitcode=99");
+        EXPECT_NE(run.status, 99) << args << ": " << run.err;
+        EXPECT_NE(run.status, -1) << args;
+    }
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// ToolHelpersTest.cpp - the tool's pure helpers: hex text, gamma CSV, tables.
+#include "GammaCsv.h"
+#include "HexText.h"
+#include "TextTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+using namespace karvo2;
+
+TEST(HexText, AcceptsTheCommonSpellings) {
+    struct Case { const char* text; std::vector<uint8_t> bytes; };
+    const Case cases[] = {
+        {"00ffA5", {0x00, 0xFF, 0xA5}},
+        {"00 ff\na5\r\n", {0x00, 0xFF, 0xA5}},
+        {"0x00, 0xFF,0Xa5", {0x00, 0xFF, 0xA5}},
+        {"0 0f\tf", {0x00, 0xFF}},  // whitespace may split a byte
+        {"  \n", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out{1};
+        std::string error;
+        EXPECT_TRUE(parseHexText(c.text, std::strlen(c.text), &out, &error)) << c.text << ": " << error;
+        EXPECT_EQ(out, c.bytes) << c.text;
+    }
+}
+
+TEST(HexText, RejectsWhatIsNotHex) {
+    for (const char* text : {"0g", "abc", "a0x1", "00 ff zz", "0x"}) {
+        std::vector<uint8_t> out{1};
+        std::string error;
+        const bool ok = parseHexText(text, std::strlen(text), &out, &error);
+        if (std::string(text) == "0x") {  // a lone prefix holds no byte
+            EXPECT_TRUE(ok);
+            continue;
+        }
+        EXPECT_FALSE(ok) << text;
+        EXPECT_TRUE(out.empty()) << text;
+        EXPECT_EQ(error.rfind("not hex", 0), 0u) << error;
+    }
+    const uint8_t binary[] = {0x00, 0xFF, 0x41};
+    EXPECT_FALSE(looksLikeText(binary, sizeof binary));
+    EXPECT_TRUE(looksLikeText(reinterpret_cast<const uint8_t*>("00 ff\n"), 6));
+}
+
+TEST(GammaCsv, RoundTripsAndRejectsMalformedTables) {
+    GammaRamp ramp = identityRamp();
+    ramp.red[10] = 0.123456789;
+    ramp.blue[255] = 1.5;  // no range is imposed
+    GammaRamp back;
+    std::string error;
+    ASSERT_TRUE(parseGammaCsv(formatGammaCsv(ramp), &back, &error)) << error;
+    for (int i = 0; i < kRampSize; ++i) {
+        EXPECT_DOUBLE_EQ(back.red[i], ramp.red[i]);
+        EXPECT_DOUBLE_EQ(back.blue[i], ramp.blue[i]);
+    }
+    std::string rows;
+    for (int i = 0; i < 256; ++i) rows += "1,2,3\n";
+    struct Case { std::string text; const char* reason; };
+    const Case bad[] = {
+        {"", "found 0 rows"},
+        {rows + "1,2,3\n", "found 257 rows"},
+        {rows.substr(6) + "1,2\n", "line 256"},
+        {rows.substr(6) + "1,2,3,4\n", "line 256"},
+        {rows.substr(6) + "1,2,nan\n", "line 256"},
+        {"1,,3\n" + rows.substr(6), "line 1"},
+    };
+    for (const Case& c : bad) {
+        EXPECT_FALSE(parseGammaCsv(c.text, &back, &error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(TextTable, ShortensTheWidestColumnToFit) {
+    TextTable table({"#", "name"});
+    table.add({"0", std::string(120, 'a')});
+    std::ostringstream out;
+    table.print(out, 40);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 40u) << line;
+    EXPECT_NE(out.str().find("aaa..."), std::string::npos);
+}
