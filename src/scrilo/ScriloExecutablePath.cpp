@@ -11,6 +11,29 @@ namespace {
 constexpr CFIndex kFirstPathBufferSize = 1024;
 constexpr int kPathConversionAttempts = 7; // 1024 bytes up to 65536
 
+// Releases a CF object it was given on every path, an allocation failure included.
+class OwnedCF {
+public:
+    explicit OwnedCF(CFTypeRef object) : m_object(object) {}
+    ~OwnedCF()
+    {
+        if (m_object != nullptr)
+            CFRelease(m_object);
+    }
+    OwnedCF(const OwnedCF&) = delete;
+    OwnedCF& operator=(const OwnedCF&) = delete;
+
+    template <typename Ref>
+    Ref as() const
+    {
+        return static_cast<Ref>(m_object);
+    }
+    explicit operator bool() const { return m_object != nullptr; }
+
+private:
+    CFTypeRef m_object;
+};
+
 // UTF-8 text of `string`, or empty when it does not fit the largest buffer.
 std::string utf8_path(CFStringRef string)
 {
@@ -23,45 +46,26 @@ std::string utf8_path(CFStringRef string)
     return std::string();
 }
 
-// Releases the CoreFoundation object it holds when it goes out of scope, so
-// that a failed allocation during the conversion releases it too.
-class OwnedRef {
-public:
-    explicit OwnedRef(CFTypeRef ref) : m_ref(ref) {}
-    ~OwnedRef()
-    {
-        if (m_ref != nullptr)
-            CFRelease(m_ref);
-    }
-    OwnedRef(const OwnedRef&) = delete;
-    OwnedRef& operator=(const OwnedRef&) = delete;
-
-private:
-    CFTypeRef m_ref;
-};
-
 } // namespace
 
 std::string get_executable_path()
 {
-    std::string result;
-    CFBundleRef bundle = CFBundleGetMainBundle();
+    CFBundleRef bundle = CFBundleGetMainBundle(); // not owned
     if (bundle == nullptr)
-        return result;
-    CFURLRef executable = CFBundleCopyExecutableURL(bundle);
-    if (executable == nullptr)
-        return result;
-    const OwnedRef executableOwner(executable);
-    CFURLRef folder = CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, executable);
-    const OwnedRef folderOwner(folder);
-    CFURLRef base = folder != nullptr ? CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, folder)
-                                      : nullptr;
-    const OwnedRef baseOwner(base);
-    CFStringRef path = base != nullptr ? CFURLCopyFileSystemPath(base, kCFURLPOSIXPathStyle) : nullptr;
-    const OwnedRef pathOwner(path);
-    if (path != nullptr)
-        result = utf8_path(path);
-    return result;
+        return std::string();
+    OwnedCF executable(CFBundleCopyExecutableURL(bundle));
+    if (!executable)
+        return std::string();
+    OwnedCF folder(CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, executable.as<CFURLRef>()));
+    if (!folder)
+        return std::string();
+    OwnedCF base(CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, folder.as<CFURLRef>()));
+    if (!base)
+        return std::string();
+    OwnedCF path(CFURLCopyFileSystemPath(base.as<CFURLRef>(), kCFURLPOSIXPathStyle));
+    if (!path)
+        return std::string();
+    return utf8_path(path.as<CFStringRef>());
 }
 
 } // namespace scrilo
