@@ -35,6 +35,16 @@ bool fileExists(const std::string& path)
     return ::access(path.c_str(), F_OK) == 0;
 }
 
+// Whether the file is loaded in this process, without loading it.
+bool isOpen(const std::string& path)
+{
+    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle == nullptr)
+        return false;
+    ::dlclose(handle);
+    return true;
+}
+
 std::string libsLogger()
 {
     return fakeBase() + "/libs/libscrilo2.dylib";
@@ -172,6 +182,24 @@ TEST_F(LibsFolder, FormattingErrorSendsAnEmptyMessage)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].text, "");
     EXPECT_EQ(received[0].name, "libkarvo2");
+}
+
+TEST_F(LibsFolder, DestructionCallsNoEntryPoint)
+{
+    { ProbeLogger probe; }
+    EXPECT_EQ(m_standin.otherCalls(), 0u) << "scrilo_release, scrilo_sync and the rest stay uncalled";
+}
+
+TEST(LibsFolderDestruction, ClosesTheLibrary)
+{
+    if (isOpen(libsLogger()))
+        GTEST_SKIP() << "another logger of this process holds the library";
+    {
+        ProbeLogger probe;
+        ASSERT_NE(probe.library(), nullptr);
+        EXPECT_TRUE(isOpen(libsLogger()));
+    }
+    EXPECT_FALSE(isOpen(libsLogger()));
 }
 
 // Run in a process of its own, so the threads race for the first use.
