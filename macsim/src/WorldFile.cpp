@@ -40,11 +40,11 @@ static Value fromPlist(plist_t node)
         return Value(sec + usec / 1e6);
     }
     case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
-        Value v(s ? s : "");
-        std::free(s);
-        return v;
+        // By pointer and length: plist_get_string_val asserts (and aborts) on a
+        // string that holds a zero byte, which an XML file may well contain.
+        uint64_t length = 0;
+        const char* s = plist_get_string_ptr(node, &length);
+        return Value(s ? std::string(s, static_cast<size_t>(length)) : std::string());
     }
     case PLIST_DATA: {
         char* d = nullptr;
