@@ -3,6 +3,9 @@
 #include <IOKit/IOKitLib.h>
 #include <macsim/testing.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 using Accounting = macsim::testing::WorldTest;
@@ -88,6 +91,26 @@ TEST_F(Accounting, ResetFreesEverythingAndEmptiesTheWorld)
     CFStringRef s = CFStringCreateWithCString(nullptr, "ok", kCFStringEncodingUTF8);
     EXPECT_NE(s, nullptr);
     CFRelease(s);
+}
+
+TEST_F(Accounting, CallsFromSeveralThreadsAreSerialised)
+{
+    macsim::addDisplay(1);
+    macsim::setJournalEnabled(true);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 200; ++i) {
+                CFStringRef s = CFStringCreateWithCString(nullptr, "x", kCFStringEncodingUTF8);
+                CGDisplayModeRef m = CGDisplayCopyDisplayMode(1);
+                CGDisplayModeRelease(m);
+                CFRelease(s);
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(macsim::callCount("CGDisplayCopyDisplayMode"), 800u);
 }
 
 } // namespace
