@@ -156,9 +156,10 @@ CFTypeRef CFRetain(CFTypeRef cf)
 void CFRelease(CFTypeRef cf)
 {
     MACSIM_LOCK;
-    journalCall("CFRelease");
     State& s = state();
     auto* obj = static_cast<const Object*>(cf);
+    const Object* known = lookup(cf, nullptr);
+    journalCall("CFRelease", {known ? typeName(known->typeId) : "(unknown)"});
     if (!cf) {
         noteOverRelease("CFRelease(NULL), which crashes on a Mac");
         return;

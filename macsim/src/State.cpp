@@ -180,7 +180,7 @@ long totalLive()
     return c.cfObjects + c.ioObjects + c.displayModes + c.displayLinks + c.frameworkHandles + c.autoreleasePools;
 }
 
-static const char* typeName(CFTypeID t)
+const char* detail::typeName(CFTypeID t)
 {
     switch (t) {
     case kTypeString: return "CFString";
@@ -193,6 +193,9 @@ static const char* typeName(CFTypeID t)
     case kTypeDisplayMode: return "CGDisplayMode";
     case kTypeDisplayLink: return "CVDisplayLink";
     case kTypeScreen: return "NSScreen";
+    case kTypeNull: return "CFNull";
+    case kTypeBoolean: return "CFBoolean";
+    case kTypeBundle: return "CFBundle";
     default: return "CF object";
     }
 }

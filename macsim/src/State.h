@@ -116,6 +116,7 @@ const T* lookupAs(CFTypeRef cf, CFTypeID type, const char* what)
     return static_cast<const T*>(obj);
 }
 void noteMisuse(const std::string& text);
+const char* typeName(CFTypeID type);
 void noteOverRelease(const std::string& text);
 
 // ---- journal and faults ----

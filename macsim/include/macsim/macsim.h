@@ -179,6 +179,14 @@ struct Frameworks {
 };
 
 struct World {
+    // Room for 64 of each kind, so that builder references stay valid while a test adds that many.
+    World()
+    {
+        displays.reserve(64);
+        screens.reserve(64);
+        services.reserve(64);
+    }
+
     std::vector<Display> displays;
     std::vector<Screen> screens;
     std::vector<Service> services;
@@ -193,7 +201,9 @@ World& world();
 void reset();
 
 // ---- builders ----
-// A display with the given id and bounds; the first one added is the main display.
+// Builders return references into the world, valid while it holds at most 64 of that kind.
+// A display with the given id and bounds, a 60 Hz mode and a 1/60 s display link; the first
+// one added is the main display.
 Display& addDisplay(uint32_t id, double x = 0, double y = 0, double width = 1920, double height = 1080);
 Screen& addScreen(uint32_t screenNumber, double scale = 1.0, int32_t depth = 0x208);
 Service& addService(std::string className, std::string path, Value properties = Value::dict());
