@@ -1,0 +1,73 @@
+// BenchEdid.cpp - decoding EDID bytes through the C interface, per EDID,
+// against making the same record without decoding.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "KaEdid.h"
+#include "libkarvo2.h"
+
+namespace {
+
+struct Texts {
+    std::string manufacturer, product, serial;
+};
+
+// The three texts the decoder gives each EDID (empty for one it rejects).
+std::vector<Texts> decodedTexts(const std::vector<kabench::Bytes>& edids)
+{
+    std::vector<Texts> texts;
+    for (const kabench::Bytes& bytes : edids) {
+        Texts t;
+        if (KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+            t = {edid->manufacturer(), edid->product(), edid->serial()};
+            KaReleaseEdid(edid);
+        }
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+void perEdid(benchmark::State& state, size_t count)
+{
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+    state.counters["per"] = static_cast<double>(count);
+}
+
+void EdidDecode(benchmark::State& state)
+{
+    KaReleaseScreens();  // no listed screen for the release to look through
+    const std::vector<kabench::Bytes>& edids = kabench::edidCorpus().edids;
+    for (auto _ : state) {
+        for (const kabench::Bytes& bytes : edids) {
+            KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            benchmark::DoNotOptimize(edid);
+            KaReleaseEdid(edid);
+        }
+    }
+    perEdid(state, edids.size());
+}
+
+void EdidRecordFloor(benchmark::State& state)
+{
+    const std::vector<kabench::Bytes>& edids = kabench::edidCorpus().edids;
+    const std::vector<Texts> texts = decodedTexts(edids);
+    for (auto _ : state) {
+        for (size_t i = 0; i < edids.size(); ++i) {
+            KaEdid* edid = new KaEdid(edids[i]);
+            edid->m_manufacturer = texts[i].manufacturer;
+            edid->m_product = texts[i].product;
+            edid->m_serial = texts[i].serial;
+            benchmark::DoNotOptimize(edid);
+            delete edid;
+        }
+    }
+    perEdid(state, edids.size());
+}
+
+} // namespace
+
+BENCHMARK(EdidDecode)->Name("edid_decode");
+BENCHMARK(EdidRecordFloor)->Name("edid_decode.floor");

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Prints the benchmark table: each figure beside its floor from the same run.
+
+table.py BENCH_JSON TOOL_JSON CORES
+BENCH_JSON is Google Benchmark's JSON output (with repetitions, medians are
+used); TOOL_JSON is hyperfine's export of the whole-process runs (may be absent).
+"""
+import json
+import os
+import sys
+
+bench_json, tool_json, cores = sys.argv[1], sys.argv[2], sys.argv[3]
+
+with open(bench_json) as f:
+    bench = json.load(f)
+
+# Median per benchmark, in nanoseconds per item ("per" = items per iteration).
+UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+runs = {}
+errors = {}
+for b in bench["benchmarks"]:
+    name = b.get("run_name", b["name"])
+    if b.get("error_occurred"):
+        errors[name] = b.get("error_message", "error")
+        continue
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        continue
+    per = b.get("per", 1.0) or 1.0
+    value = b["real_time"] * UNIT[b["time_unit"]] / per
+    entry = {"ns": value, "calls": b.get("calls"), "displays": b.get("displays")}
+    if b.get("run_type") == "aggregate" or name not in runs:
+        runs[name] = entry
+
+
+def fmt_time(ns):
+    if ns is None:
+        return "-"
+    if ns >= 1e6:
+        return "%.2f ms" % (ns / 1e6)
+    if ns >= 1e3:
+        return "%.2f us" % (ns / 1e3)
+    return "%.1f ns" % ns
+
+
+rows = []  # (figure, measured, floor, ratio, goal, verdict)
+
+
+def pair(label, name, floor_name, goal):
+    a, f = runs.get(name), runs.get(floor_name)
+    if a is None or f is None:
+        rows.append((label, "-", "-", "-", "<= %gx" % goal if goal else "-",
+                     errors.get(name, errors.get(floor_name, "not run"))))
+        return
+    ratio = a["ns"] / f["ns"]
+    verdict = "-" if goal is None else ("pass" if ratio <= goal else "MISS")
+    rows.append((label, fmt_time(a["ns"]), fmt_time(f["ns"]), "%.2fx" % ratio,
+                 "<= %gx" % goal if goal else "-", verdict))
+
+
+corpus = bench.get("context", {}).get("edid_corpus", "?")
+pair("EDID decode + release, per EDID", "edid_decode", "edid_decode.floor", 1.5)
+pair("LUT 256 -> 1024", "lut_256_to_1024", "lut_256_to_1024.floor", 2)
+pair("LUT 1024 -> 256", "lut_1024_to_256", "lut_1024_to_256.floor", 2)
+pair("monitor lookup, 128 screens", "lookup_monitor_128", "lookup_monitor_128.floor", 2)
+pair("  via KaGetScreenForMonitor", "lookup_monitor_128.c_interface", "lookup_monitor_128.floor", 2)
+pair("point lookup, 128 screens", "lookup_point_128", "lookup_point_128.floor", 2)
+pair("  via KaGetScreenForPoint", "lookup_point_128.c_interface", "lookup_point_128.floor", 2)
+pair("logf, no logging library (vs empty call)", "logf_no_library", "logf_no_library.floor", 2)
+pair("logf, recording library (vs direct call)", "logf_recording_library", "logf_recording_library.floor", None)
+
+# KaFindScreens: time per display against the same source's time per display
+# with one display; growth above 2x at 128 displays is reported as a miss of
+# linear growth.
+sources = ["iokit", "iokit_registry", "apple_silicon", "coredisplay"]
+find_rows = []
+for source in sources:
+    base = runs.get("find_screens.%s/1" % source)
+    for n in (1, 8, 32, 128):
+        r = runs.get("find_screens.%s/%d" % (source, n))
+        if r is None:
+            find_rows.append((source, n, "-", "-", "-", "-", "-", errors.get("find_screens.%s/%d" % (source, n), "not run")))
+            continue
+        growth = r["ns"] / base["ns"] if base else None
+        calls = r["calls"]
+        verdict = "-" if n == 1 else ("linear" if growth is not None and growth <= 2 else "GROWS")
+        find_rows.append((source, n, fmt_time(r["ns"] * n), fmt_time(r["ns"]),
+                          "%.2fx" % growth if growth else "-",
+                          "%d" % calls if calls is not None else "-",
+                          "%.1f" % (calls / n) if calls is not None else "-", verdict))
+for n in (1, 8):
+    r = runs.get("find_screens.iokit.logging/%d" % n)
+    b = runs.get("find_screens.iokit/%d" % n)
+    if r and b:
+        find_rows.append(("iokit+logging", n, fmt_time(r["ns"] * n), fmt_time(r["ns"]),
+                          "%.2fx" % (r["ns"] / b["ns"]), "%d" % r["calls"], "%.1f" % (r["calls"] / n),
+                          "vs silent"))
+
+tool_rows = []
+if os.path.exists(tool_json):
+    with open(tool_json) as f:
+        results = json.load(f)["results"]
+    by_name = {r["command"]: r for r in results}
+    order = [r["command"] for r in results]
+
+    def median(cmd):
+        return by_name[cmd]["median"] if cmd in by_name else None
+
+    floor = median("process floor (/bin/true per file)")
+    peer = median("edid-decode, one process per file")
+    for cmd in order:
+        m = median(cmd)
+        vs_peer = "%.2fx" % (m / peer) if peer else "-"
+        vs_floor = "%.2fx" % (m / floor) if floor else "-"
+        tool_rows.append((cmd, "%.3f s" % m, vs_peer, vs_floor))
+
+
+def print_table(headers, body):
+    widths = [max(len(str(x)) for x in col) for col in zip(headers, *body)]
+    line = "  ".join("%-*s" % (w, h) for w, h in zip(widths, headers))
+    print(line)
+    print("  ".join("-" * w for w in widths))
+    for row in body:
+        print("  ".join("%-*s" % (w, str(c)) for w, c in zip(widths, row)))
+
+
+print("libkarvo2 benchmarks: %s cores, EDIDs: %s; medians of %s repetitions"
+      % (cores, corpus, bench.get("context", {}).get("ka_repetitions", "the")))
+print()
+print_table(("figure", "measured", "floor", "ratio", "goal", "verdict"), rows)
+print()
+print("KaFindScreens (growth = time per display / time per display with 1 display; calls from macsim's journal)")
+print_table(("source", "displays", "per update", "per display", "growth", "calls", "calls/display", "verdict"),
+            find_rows)
+if tool_rows:
+    print()
+    print("karvo2 edid against edid-decode, whole processes over the same EDIDs (hyperfine medians)")
+    print_table(("command", "median", "vs edid-decode", "vs process floor"), tool_rows)
