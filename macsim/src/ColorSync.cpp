@@ -43,6 +43,25 @@ static Display* displayForUuid(CFUUIDRef uuid, const char* what)
     return nullptr;
 }
 
+// The pairs of an assignment dictionary as journal text: key=url:<path>, key=null, key=other.
+static std::string describePairs(const __CFDictionary* info)
+{
+    std::string text;
+    for (auto& e : info->entries) {
+        if (!text.empty())
+            text += ";";
+        text += stringText(static_cast<CFStringRef>(e.first)) + "=";
+        const Object* v = lookup(e.second, nullptr);
+        if (v && v->typeId == kTypeNull)
+            text += "null";
+        else if (v && v->typeId == kTypeURL)
+            text += "url:" + valueFromCF(v).text();
+        else
+            text += "other";
+    }
+    return text;
+}
+
 static bool isDisplayClass(CFStringRef deviceClass)
 {
     return stringText(deviceClass) == "mntr";
@@ -118,8 +137,9 @@ bool ColorSyncDeviceSetCustomProfiles(CFStringRef deviceClass, CFUUIDRef deviceI
 {
     MACSIM_LOCK;
     const uint8_t* b = uuidBytes(deviceID);
-    journalCall("ColorSyncDeviceSetCustomProfiles", {stringText(deviceClass), b ? formatUuid(b) : "(null)"});
     auto* info = lookupAs<__CFDictionary>(profileInfo, kTypeDictionary, "ColorSyncDeviceSetCustomProfiles");
+    journalCall("ColorSyncDeviceSetCustomProfiles",
+                {stringText(deviceClass), b ? formatUuid(b) : "(null)", info ? describePairs(info) : "(null)"});
     if (!isDisplayClass(deviceClass) || !info || shouldFail(Fault::SetCustomProfiles))
         return false;
     Display* d = displayForUuid(deviceID, "ColorSyncDeviceSetCustomProfiles");

@@ -375,6 +375,9 @@ CGError CGSetDisplayTransferByTable(CGDirectDisplayID id, uint32_t tableSize, co
         return kCGErrorNoneAvailable;
     if (shouldFail(Fault::TransferTableSet))
         return kCGErrorFailure;
+    d->lastSetRed.assign(red, red + tableSize);
+    d->lastSetGreen.assign(green, green + tableSize);
+    d->lastSetBlue.assign(blue, blue + tableSize);
     d->gammaRed = resample(red, tableSize, d->gammaCapacity);
     d->gammaGreen = resample(green, tableSize, d->gammaCapacity);
     d->gammaBlue = resample(blue, tableSize, d->gammaCapacity);

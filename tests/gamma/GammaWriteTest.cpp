@@ -27,7 +27,7 @@ TEST_F(GammaWriteTest, Capacity256PassesValuesAsFloats)
 }
 
 // Values outside 0 to 1, even beyond float range, are passed on; the display
-// services decide (the simulated ones clamp).
+// services decide (the simulated ones clamp what they store).
 TEST_F(GammaWriteTest, OutOfRangeValuesArePassedOn)
 {
     KaScreen* s = screenWithCapacity(1024);
@@ -40,6 +40,25 @@ TEST_F(GammaWriteTest, OutOfRangeValuesArePassedOn)
     EXPECT_TRUE(KaSetScreenGraphicsCardGamma(s, &r.v, &g.v, &b.v));
     EXPECT_EQ(display().ramp(0).front(), 0.0f);
     EXPECT_EQ(display().ramp(0).back(), 1.0f);
+}
+
+// At capacity 256 the tables reach the display services unchanged apart from
+// float precision, out-of-range values included.
+TEST_F(GammaWriteTest, OutOfRangeValuesReachTheDisplayServicesAsFloats)
+{
+    KaScreen* s = screenWithCapacity(256);
+    ASSERT_NE(s, nullptr);
+    Table r = identity(), g = identity(), b = identity();
+    r[0] = -0.25;
+    r[255] = 1.5;
+    g[128] = 2.75;
+    EXPECT_TRUE(KaSetScreenGraphicsCardGamma(s, &r.v, &g.v, &b.v));
+    const macsim::Display* d = &display();
+    EXPECT_EQ(d->lastSetRed, narrowed(toVector(r)));
+    EXPECT_EQ(d->lastSetGreen, narrowed(toVector(g)));
+    EXPECT_EQ(d->lastSetBlue, narrowed(toVector(b)));
+    EXPECT_EQ(d->lastSetRed.front(), -0.25f);
+    EXPECT_EQ(d->lastSetRed.back(), 1.5f);
 }
 
 // 256 entries are enlarged to the hardware's 1024; an identity ramp written

@@ -20,7 +20,12 @@ TEST_F(ProfileWriteTest, AssignedPathIsReadBack)
 {
     KaScreen* s = factoryScreen();
     ASSERT_NE(s, nullptr);
+    macsim::setJournalEnabled(true);
     EXPECT_TRUE(KaSetScreenProfile(s, kCustomPath));
+    const auto sent = macsim::callsNamed("ColorSyncDeviceSetCustomProfiles");
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].args.size(), 3u);
+    EXPECT_EQ(sent[0].args[2], std::string("DeviceDefaultProfileID=url:") + kCustomPath);
     EXPECT_EQ(profileOf(s), kCustomPath);
 }
 
@@ -35,7 +40,11 @@ TEST_F(ProfileWriteTest, NullPathRemovesTheCustomProfile)
     // Nothing is made from a null path.
     EXPECT_FALSE(macsim::called("CFStringCreateWithCString"));
     EXPECT_FALSE(macsim::called("CFURLCreateWithFileSystemPath"));
-    EXPECT_EQ(macsim::callCount("ColorSyncDeviceSetCustomProfiles"), 1u);
+    // The only pair sent maps the default-profile key itself to kCFNull.
+    const auto sent = macsim::callsNamed("ColorSyncDeviceSetCustomProfiles");
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].args.size(), 3u);
+    EXPECT_EQ(sent[0].args[2], "DeviceDefaultProfileID=null");
 }
 
 // The pair sent for a null path resets only the default profile's assignment.

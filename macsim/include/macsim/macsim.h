@@ -125,6 +125,9 @@ struct Display {
     double screenWidthMm = 0, screenHeightMm = 0;
     uint32_t gammaCapacity = 0;             // 0 = no hardware gamma table
     std::vector<float> gammaRed, gammaGreen, gammaBlue;  // empty = identity ramp of gammaCapacity entries
+    // The tables of the last accepted CGSetDisplayTransferByTable call, exactly as
+    // passed (before the display resamples and clamps them); not saved in world files.
+    std::vector<float> lastSetRed, lastSetGreen, lastSetBlue;
     std::string uuid;                       // empty: derived from id, vendor, model and serial
     long ioService = -1;                    // index into World::services for CGDisplayIOServicePort; -1 = 0
     std::optional<Value> coreDisplayInfo;   // CoreDisplay_DisplayCreateInfoDictionary; none = NULL
