@@ -26,6 +26,18 @@ constexpr uint8_t kLastValidWeek = 54;
 // Week byte FF marks byte 17 as a model year.
 constexpr uint8_t kModelYearFlag = 0xFF;
 
+// Writes x and y of the colour point whose x coordinate is at offset (one of
+// the four x offsets, in a buffer of at least one block); nothing else.
+void write_chromaticity_point(const std::vector<uint8_t>& bytes, uint32_t offset,
+                              KaChromaticityComponent& component) {
+    // The low bits of the eight coordinates, red x in bits 15-14 down to white y in 1-0.
+    const unsigned lowBits = (bytes[kChromaLowBits] << 8) | bytes[kChromaLowBits + 1];
+    const unsigned xLow = (lowBits >> (68 - 2 * offset)) & 3;
+    const unsigned yLow = (lowBits >> (66 - 2 * offset)) & 3;
+    component.x = (bytes[offset] * 4 + xLow) * kTenBitScale;
+    component.y = (bytes[offset + 1] * 4 + yLow) * kTenBitScale;
+}
+
 enum ManufactureYearType : int32_t { kNoDate = 0, kYearOfManufactureType = 1, kModelYear = 2 };
 
 }  // namespace
@@ -36,10 +48,11 @@ KaChromaticity KaEdidParser::parse_chromaticity_coordinates(
     if (bytes.size() < kBlockSize) {
         return chromaticity;
     }
-    chromaticity.red = parse_chromaticity_component(bytes, kRedX);
-    chromaticity.green = parse_chromaticity_component(bytes, kGreenX);
-    chromaticity.blue = parse_chromaticity_component(bytes, kBlueX);
-    chromaticity.white = parse_chromaticity_component(bytes, kWhiteX);
+    // Into the zeroed result directly: a component is large and mostly zero.
+    write_chromaticity_point(bytes, kRedX, chromaticity.red);
+    write_chromaticity_point(bytes, kGreenX, chromaticity.green);
+    write_chromaticity_point(bytes, kBlueX, chromaticity.blue);
+    write_chromaticity_point(bytes, kWhiteX, chromaticity.white);
     return chromaticity;
 }
 
@@ -51,12 +64,7 @@ KaChromaticityComponent KaEdidParser::parse_chromaticity_component(
         (offset != kRedX && offset != kGreenX && offset != kBlueX && offset != kWhiteX)) {
         return component;
     }
-    // The low bits of the eight coordinates, red x in bits 15-14 down to white y in 1-0.
-    const unsigned lowBits = (bytes[kChromaLowBits] << 8) | bytes[kChromaLowBits + 1];
-    const unsigned xLow = (lowBits >> (68 - 2 * offset)) & 3;
-    const unsigned yLow = (lowBits >> (66 - 2 * offset)) & 3;
-    component.x = (bytes[offset] * 4 + xLow) * kTenBitScale;
-    component.y = (bytes[offset + 1] * 4 + yLow) * kTenBitScale;
+    write_chromaticity_point(bytes, offset, component);
     return component;
 }
 

@@ -1,6 +1,4 @@
 // KaEdidParser: texts of the base block's display descriptors (name, serial).
-#include <cstdio>
-
 #include "KaEdidParser.h"
 #include "edid/EdidLayout.h"
 
@@ -12,6 +10,10 @@ namespace {
 constexpr size_t kDescriptorTextOffset = 5;
 constexpr size_t kDescriptorTextMax = 13;
 constexpr uint8_t kLineFeed = 0x0A;
+
+// The numeric serial text: at least eight digits, at most ten (32 bits).
+constexpr size_t kSerialDigitsMin = 8;
+constexpr size_t kSerialDigitsMax = 10;
 
 }  // namespace
 
@@ -25,15 +27,12 @@ std::string KaEdidParser::parse_18byte_descriptor_string(const std::vector<uint8
         if (isDetailedTiming(d) || d[kDescriptorTag] != tag) {
             continue;
         }
-        std::string text;
-        for (size_t i = 0; i < kDescriptorTextMax; ++i) {
-            const uint8_t c = d[kDescriptorTextOffset + i];
-            if (c == kLineFeed || c == 0) {
-                break;
-            }
-            text.push_back(static_cast<char>(c));
+        const uint8_t* text = d + kDescriptorTextOffset;
+        size_t length = 0;
+        while (length < kDescriptorTextMax && text[length] != kLineFeed && text[length] != 0) {
+            ++length;
         }
-        return text;
+        return std::string(reinterpret_cast<const char*>(text), length);
     }
     return std::string();
 }
@@ -47,8 +46,17 @@ std::string KaEdidParser::parse_serial(const std::vector<uint8_t>& bytes) const 
     if (!serial.empty()) {
         return serial;
     }
-    // The numeric serial, zero-padded to eight digits (at most ten for 32 bits).
-    char digits[16];
-    std::snprintf(digits, sizeof(digits), "%08u", static_cast<unsigned>(parse_serial_id(bytes)));
-    return std::string(digits);
+    // The numeric serial in decimal, zero-padded to eight digits (at most ten
+    // for 32 bits), written backwards from the last digit.
+    char digits[kSerialDigitsMax];
+    size_t first = kSerialDigitsMax;
+    uint32_t value = parse_serial_id(bytes);
+    do {
+        digits[--first] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (kSerialDigitsMax - first < kSerialDigitsMin) {
+        digits[--first] = '0';
+    }
+    return std::string(digits + first, kSerialDigitsMax - first);
 }

@@ -53,7 +53,9 @@ int64_t area(const KaEdidParser::Resolution& r) {
 }  // namespace
 
 KaSize KaEdidParser::parse_resolution(const std::vector<uint8_t>& bytes) const {
+    // One candidate per descriptor slot and one from DisplayID: one allocation.
     std::vector<Resolution> candidates;
+    candidates.reserve(sizeof(kDescriptorOffsets) / sizeof(kDescriptorOffsets[0]) + 1);
     parse_detailed_timing_resolution(bytes, candidates);
     parse_display_id_extension_block_resolution(bytes, candidates);
 
