@@ -13,7 +13,8 @@
 #
 # Environment: KA_JOBS (parallel jobs, default: all cores), KA_STAGES (a subset,
 # e.g. "default tidy"), KA_FUZZ_SECONDS (default 10), KA_SHARED_DIR (the shared
-# real-world data; default ../shared), KA_SKIP_SETUP=1 (do not install packages).
+# real-world data; default ../shared), KA_BUILD_ROOT (where the build folders go,
+# default build/), KA_SKIP_SETUP=1 (do not install packages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,7 +25,9 @@ jobs=${KA_JOBS:-$(nproc)}
 stages=${KA_STAGES:-"default asan alloc tsan fuzz valgrind tidy"}
 fuzz_seconds=${KA_FUZZ_SECONDS:-10}
 shared=${KA_SHARED_DIR:-$root/../shared}
-logs=$root/build/logs
+builds=${KA_BUILD_ROOT:-$root/build}
+case $builds in /*) ;; *) builds=$root/$builds ;; esac
+logs=$builds/logs
 mkdir -p "$logs"
 
 configure_args=(-DKA_SHARED_DIR="$shared")
@@ -64,32 +67,32 @@ wants() { [[ " $stages " == *" $1 "* ]]; }
 
 stage_default() {
     header "default build and unit tests"
-    run default-configure cmake --preset default "${configure_args[@]}"
-    run default-build cmake --build --preset default -j "$jobs"
-    run default-test ctest --preset default -j "$jobs"
+    run default-configure cmake --preset default -B "$builds/default" "${configure_args[@]}"
+    run default-build cmake --build "$builds/default" -j "$jobs"
+    run default-test ctest --test-dir "$builds/default" --output-on-failure -j "$jobs"
     note "$(ctest_summary "$logs/default-test.log")"
 }
 
 stage_asan() {
     header "AddressSanitizer + UndefinedBehaviorSanitizer: every test"
-    run asan-configure cmake --preset asan "${configure_args[@]}"
-    run asan-build cmake --build --preset asan -j "$jobs"
+    run asan-configure cmake --preset asan -B "$builds/asan" "${configure_args[@]}"
+    run asan-build cmake --build "$builds/asan" -j "$jobs"
     # The allocation-failure sweeps have their own stage below.
-    run asan-test ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE alloc
+    run asan-test ctest --test-dir "$builds/asan" --output-on-failure -j "$jobs" -LE alloc
     note "$(ctest_summary "$logs/asan-test.log")"
 }
 
 stage_alloc() {
     header "allocation-failure sweeps (ASan/LSan build)"
-    if [ ! -f build/asan/CMakeCache.txt ]; then
-        run asan-configure cmake --preset asan "${configure_args[@]}"
+    if [ ! -f "$builds/asan/CMakeCache.txt" ]; then
+        run asan-configure cmake --preset asan -B "$builds/asan" "${configure_args[@]}"
     fi
-    if ! cmake --build build/asan --target help | grep -q alloc_failure_test; then
+    if ! cmake --build "$builds/asan" --target help | grep -q alloc_failure_test; then
         note "skipped: the allocation-failure test is not part of this build"
         return
     fi
-    run alloc-build cmake --build build/asan -j "$jobs" --target alloc_failure_test
-    run alloc-test ctest --test-dir build/asan --output-on-failure -j "$jobs" -L alloc -V
+    run alloc-build cmake --build "$builds/asan" -j "$jobs" --target alloc_failure_test
+    run alloc-test ctest --test-dir "$builds/asan" --output-on-failure -j "$jobs" -L alloc -V
     note "$(ctest_summary "$logs/alloc-test.log")"
     local points
     points=$(grep -oE '[0-9]+ allocation-failure points' "$logs/alloc-test.log" |
@@ -99,25 +102,25 @@ stage_alloc() {
 
 stage_tsan() {
     header "ThreadSanitizer: the threaded test"
-    run tsan-configure cmake --preset tsan "${configure_args[@]}"
-    run tsan-build cmake --build build/tsan -j "$jobs" --target threads_test
-    run tsan-test ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads
+    run tsan-configure cmake --preset tsan -B "$builds/tsan" "${configure_args[@]}"
+    run tsan-build cmake --build "$builds/tsan" -j "$jobs" --target threads_test
+    run tsan-test ctest --test-dir "$builds/tsan" --output-on-failure -j "$jobs" -L threads
     note "$(ctest_summary "$logs/tsan-test.log")"
 }
 
 stage_fuzz() {
     header "libFuzzer: each target for ${fuzz_seconds}s"
-    run fuzz-configure cmake --preset fuzz "${configure_args[@]}"
-    run fuzz-build cmake --build --preset fuzz -j "$jobs"
-    run fuzz-run env KA_SHARED_DIR="$shared" KA_FUZZ_BUILD="$root/build/fuzz" \
-        KA_FUZZ_JOBS="$jobs" KA_FUZZ_WORKDIR="$root/build/fuzz/work" \
+    run fuzz-configure cmake --preset fuzz -B "$builds/fuzz" "${configure_args[@]}"
+    run fuzz-build cmake --build "$builds/fuzz" -j "$jobs"
+    run fuzz-run env KA_SHARED_DIR="$shared" KA_FUZZ_BUILD="$builds/fuzz" \
+        KA_FUZZ_JOBS="$jobs" KA_FUZZ_WORKDIR="$builds/fuzz/work" \
         bash fuzz/run --fresh "$fuzz_seconds"
     grep -E '^fuzz ' "$logs/fuzz-run.log" | sed 's/^/   /'
 }
 
 stage_valgrind() {
     header "valgrind memcheck of the karvo2 tool"
-    local tool=build/default/bin/karvo2
+    local tool=$builds/default/bin/karvo2
     if [ ! -x "$tool" ]; then
         note "skipped: $tool is not built"
         return
@@ -125,22 +128,31 @@ stage_valgrind() {
     local vg=(valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible
               --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes)
     local worlds=() runs=0
-    if "$tool" screens --help 2>/dev/null | grep -q -- '--world'; then
+    if "$tool" screens --help >/dev/null 2>&1 && "$tool" --help 2>/dev/null | grep -q -- '--world'; then
         shopt -s nullglob
         worlds=(macsim/worlds/*.xml macsim/worlds/*.plist)
         shopt -u nullglob
         for world in "${worlds[@]}"; do
-            run valgrind-screens "${vg[@]}" "$tool" screens --json --world "$world"
+            run valgrind-screens "${vg[@]}" "$tool" --world "$world" screens --json
             runs=$((runs + 1))
         done
         # The built-in demo Mac too.
         run valgrind-screens "${vg[@]}" "$tool" screens --json
         runs=$((runs + 1))
     else
-        note "screens: skipped (the tool has no screens --world yet)"
+        note "screens: skipped (the tool has no screens command or --world option yet)"
     fi
     if [ -d "$shared/edid/real" ]; then
-        run valgrind-edid "${vg[@]}" "$tool" edid --json "$shared"/edid/real/*
+        # A few real EDIDs are damaged, so the tool itself exits non-zero; only
+        # valgrind's own exit code and reports count here.
+        current_log=$logs/valgrind-edid.log
+        local status=0
+        "${vg[@]}" "$tool" edid --json "$shared"/edid/real/* >"$current_log" 2>&1 || status=$?
+        if [ "$status" -eq 99 ] || grep -qE '^==[0-9]+==' "$current_log"; then
+            echo "-- FAILED: valgrind found errors or leaks in: karvo2 edid --json $shared/edid/real/*" >&2
+            grep -E '^==[0-9]+==' "$current_log" | head -n 60 >&2
+            exit 1
+        fi
         runs=$((runs + 1))
         note "edid: $(find "$shared/edid/real" -type f | wc -l) real EDIDs in one run"
     else
@@ -152,9 +164,9 @@ stage_valgrind() {
 stage_tidy() {
     header "clang-tidy over src/ and macsim/"
     # The clang build's compile commands (the default build's are g++'s).
-    local db=build/fuzz
+    local db=$builds/fuzz
     if [ ! -f "$db/compile_commands.json" ]; then
-        run fuzz-configure cmake --preset fuzz "${configure_args[@]}"
+        run fuzz-configure cmake --preset fuzz -B "$db" "${configure_args[@]}"
     fi
     local files
     files=$(python3 - "$db/compile_commands.json" "$root" <<'EOF'
