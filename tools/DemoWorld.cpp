@@ -148,13 +148,14 @@ void addCoreDisplayMonitor() {
     macsim::addScreen(3, 1.0);
 }
 
-// 4 and 5: a projector mirrored by a capture device that reports nothing.
+// 4 and 5: a projector below the external monitor, mirrored by a capture
+// device that reports nothing.
 void addMirroredPair() {
     const uint32_t vendor = vendorCode("LMB"), product = 0x0042, serial = 99;
     std::vector<uint8_t> edid = macsim::makeEdid("LMB", product, serial, "Lumo Beam", 0, 0, 1920, 1080);
-    macsim::Display& projector = macsim::addIntelMonitor(4, edid, vendor, product, serial, 0, 982, 1920, 1080);
+    macsim::Display& projector = macsim::addIntelMonitor(4, edid, vendor, product, serial, 1512, 1240, 1920, 1080);
     projector.mirrored().refresh(60).gamma(256);
-    macsim::Display& capture = macsim::addDisplay(5, 0, 982, 1920, 1080);
+    macsim::Display& capture = macsim::addDisplay(5, 1512, 1240, 1920, 1080);
     capture.mirrored().refresh(60).gamma(0);
     capture.mirrorsDisplay = 4;
     capture.numbers(0x1111, 0x2222, 0x3333);
