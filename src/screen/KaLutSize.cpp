@@ -10,6 +10,15 @@ namespace {
 
 using Table = std::vector<double>;
 
+// Truncates a non-negative position below 2^63 to an index. Going through the
+// signed conversion gives the same value as a direct unsigned one for these
+// positions, and is a single instruction on x86-64 where the unsigned one is
+// a compare and branch.
+inline size_t truncateToIndex(double position)
+{
+    return static_cast<size_t>(static_cast<long long>(position));
+}
+
 // Linear interpolation at m evenly spaced positions over n > m >= 2 entries.
 void reduce(const Table& table, Table& result)
 {
@@ -19,7 +28,7 @@ void reduce(const Table& table, Table& result)
     const double m1 = static_cast<double>(m - 1);
     for (size_t i = 0; i < m; ++i) {
         const double x = static_cast<double>(i) / m1 * n1;
-        size_t k = static_cast<size_t>(x);
+        size_t k = truncateToIndex(x);
         if (k > n - 1) { // cannot happen for i <= m - 1; keeps the index in range regardless
             k = n - 1;
         }
@@ -43,7 +52,7 @@ void enlarge(const Table& table, Table& result)
     double previousValue = 0.0;
     for (size_t j = 0; j < n; ++j) {
         const double y = static_cast<double>(j) / n1 * m1 + 0.5;
-        size_t k = static_cast<size_t>(y);
+        size_t k = truncateToIndex(y);
         if (k > m - 1) { // cannot happen for j <= n - 1; keeps the index in range regardless
             k = m - 1;
         }
