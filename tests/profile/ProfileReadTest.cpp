@@ -112,5 +112,16 @@ TEST_F(ProfileWorldTest, RepeatedReadsReleaseEachTime)
     EXPECT_EQ(macsim::callCount("ColorSyncDeviceCopyDeviceInfo"), 3u);
 }
 
+// The path string goes first, then the device information, then the UUID.
+TEST_F(ProfileWorldTest, ReadReleasesPathDeviceInfoAndUuidInOrder)
+{
+    addDisplay(Value::dict({{"FactoryProfiles", factoryProfiles(kFactoryPath)}}));
+    KaScreen* s = screen();
+    ASSERT_NE(s, nullptr);
+    macsim::setJournalEnabled(true);
+    EXPECT_EQ(s->getProfile(), kFactoryPath);
+    EXPECT_EQ(macsim::argsOf("CFRelease"), (std::vector<std::string>{"CFString", "CFDictionary", "CFUUID"}));
+}
+
 } // namespace
 } // namespace profiletest

@@ -81,6 +81,28 @@ TEST_F(ProfileWriteTest, NonAsciiPathRoundTripsAsUtf8)
         << macsim::describe(*display->colorSync);
 }
 
+// Whatever was created is released afterwards: UUID, string, URL, dictionary.
+TEST_F(ProfileWriteTest, CreatedObjectsAreReleasedInOrder)
+{
+    const struct {
+        const char* name;
+        const char* path;
+        std::vector<std::string> released;
+    } cases[] = {
+        {"path", kCustomPath, {"CFUUID", "CFString", "CFURL", "CFDictionary"}},
+        {"null path", nullptr, {"CFUUID", "CFDictionary"}},
+    };
+    KaScreen* s = factoryScreen();
+    ASSERT_NE(s, nullptr);
+    for (const auto& c : cases) {
+        macsim::clearJournal();
+        macsim::setJournalEnabled(true);
+        EXPECT_TRUE(s->setProfile(c.path)) << c.name;
+        macsim::setJournalEnabled(false);
+        EXPECT_EQ(macsim::argsOf("CFRelease"), c.released) << c.name;
+    }
+}
+
 TEST_F(ProfileWriteTest, RefusalIsReported)
 {
     KaScreen* s = factoryScreen();

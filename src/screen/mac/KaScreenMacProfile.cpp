@@ -124,9 +124,11 @@ bool KaScreenMac::setProfile(const char* path) const
     } catch (...) {
         result = false;
     }
-    releaseIfObtained(url);
-    releaseIfObtained(pathString);
-    releaseIfObtained(profiles);
+    // The dictionary holds its own reference to the URL, so the order is free;
+    // it is kept as UUID, string, URL, dictionary.
     releaseIfObtained(uuid);
+    releaseIfObtained(pathString);
+    releaseIfObtained(url);
+    releaseIfObtained(profiles);
     return result;
 }
