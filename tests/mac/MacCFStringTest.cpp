@@ -4,9 +4,57 @@
 #include <macsim/macsim.h>
 #include <macsim/testing.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "screen/mac/KaCFString.h"
+
+namespace {
+
+// The largest single allocation made while armed.
+std::atomic<bool> g_recording{false};
+std::atomic<size_t> g_largest{0};
+
+void* allocate(size_t size)
+{
+    if (g_recording.load()) {
+        size_t seen = g_largest.load();
+        while (size > seen && !g_largest.compare_exchange_weak(seen, size)) {
+        }
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](size_t size)
+{
+    return allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -40,6 +88,22 @@ TEST_F(CFStringConversion, TooLongTextGivesEmptyAfterFourAttempts)
               (std::vector<std::string>{"256", "512", "1024", "2048"}));
     // A multi-byte character that would cross the last buffer's end.
     EXPECT_EQ(convert(std::string(2046, 'a') + "\xC3\xBC"), "");
+}
+
+// After the fourth failure no fifth, larger buffer is made.
+TEST_F(CFStringConversion, NoBufferBeyondTheFourth)
+{
+    CFStringRef string =
+        CFStringCreateWithCString(kCFAllocatorDefault, std::string(3000, 'a').c_str(), kCFStringEncodingUTF8);
+    ASSERT_NE(string, nullptr);
+    g_largest = 0;
+    g_recording = true;
+    const std::string result = KaGetStringFromCFString(string);
+    g_recording = false;
+    CFRelease(string);
+    EXPECT_EQ(result, "");
+    EXPECT_GE(g_largest.load(), 2048u);
+    EXPECT_LT(g_largest.load(), 4096u);
 }
 
 TEST_F(CFStringConversion, NullAsksNothing)
