@@ -12,6 +12,7 @@
 namespace {
 
 using ka_mac_test::MacWorldTest;
+using ka_mac_test::standin;
 using macsim::Value;
 
 const char* const kClcdPath = "IOService:/AppleARMPE/arm-io/AppleT810xIO/dispext0@AA000000/AppleCLCD2";
@@ -128,6 +129,41 @@ TEST_F(Enumeration, SiliconServiceWithoutRecordFallsBackToCoreDisplay)
     const std::vector<std::string> texts = logTexts();
     ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(texts[2], "msg:EDID from display id using CoreDisplay: CD NAME(00000005)");
+}
+
+// An IOKit service without usable EDID bytes lends its location, which the
+// Apple Silicon service's registry path replaces whenever the path is given.
+TEST_F(Enumeration, RegistryPathReplacesTheIOKitLocationWhenGiven)
+{
+    const struct {
+        const char* name;
+        bool pathFails;
+        const char* location;
+    } cases[] = {
+        {"path given", false, kClcdPath},
+        {"no path", true, "IOService:/display0/AppleDisplay"},
+    };
+    for (const auto& c : cases) {
+        macsim::reset();
+        standin().clear();
+        macsim::addIntelMonitor(14, std::vector<uint8_t>(), 4268, 53496, 7);
+        macsim::world().services.back().displayInfo->set("IODisplayLocation", "IOService:/display0/AppleDisplay");
+        Value attributes =
+            Value::dict({{"ProductAttributes", ka_mac_test::productAttributes(4268, 53496, 7, "DELL P2421DC", "")}});
+        macsim::addService("AppleCLCD2", kClcdPath, Value::dict({{"DisplayAttributes", attributes}}));
+        if (c.pathFails)
+            macsim::setFault(macsim::Fault::RegistryPath);
+        macsim::setJournalEnabled(true);
+
+        ASSERT_EQ(KaFindScreens(), 1u) << c.name;
+        KaScreen* screen = KaGetScreenAtIndex(0);
+        EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen), c.location) << c.name;
+        EXPECT_STREQ(KaGetEdidProductName(KaGetScreenEdid(screen)), "DELL P2421DC") << c.name;
+        EXPECT_EQ(macsim::argsOf("IOServiceMatching"), (std::vector<std::string>{"AppleCLCD2"})) << c.name;
+        EXPECT_TRUE(macsim::calledInOrder({"IORegistryEntryCopyPath", "IOObjectRelease"})) << c.name;
+        KaReleaseScreens();
+        EXPECT_EQ(macsim::totalLive(), 0) << c.name;
+    }
 }
 
 TEST_F(Enumeration, DisplayWithoutAnySourceHasNoRecordAndNoLocation)
