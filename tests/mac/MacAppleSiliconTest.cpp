@@ -71,6 +71,25 @@ TEST_F(AppleSilicon, ProductAttributesFillTheIdentity)
     EXPECT_TRUE(edid->data().empty());
 }
 
+// Every number, colour coordinates included, is read as a CFIndex (type 14).
+TEST_F(AppleSilicon, EveryNumberIsReadAsCFIndex)
+{
+    Value point = Value::dict({{"X", 41943}, {"Y", 21627}});
+    Value attributes = Value::dict(
+        {{"ProductAttributes", ka_mac_test::productAttributes(0x1E6D, 1, 2, "LG HDR 4K", "")},
+         {"Chromaticity", Value::dict({{"Red", point}, {"Green", point}, {"Blue", point}})},
+         {"DefaultWhitePoint", point},
+         {"MaxHorizontalImageSize", 60},
+         {"MaxVerticalImageSize", 34}});
+    Value properties = Value::dict({{"DisplayAttributes", attributes},
+                                    {"TimingElements", Value::array({timing(3840, 2160, true)})}});
+    macsim::setJournalEnabled(true);
+    std::unique_ptr<KaEdid> edid = recordFrom(properties);
+    ASSERT_TRUE(edid);
+    // Five product numbers, eight coordinates, two image sizes, two active sizes.
+    EXPECT_EQ(macsim::argsOf("CFNumberGetValue"), std::vector<std::string>(17, "14"));
+}
+
 struct SerialCase {
     const char* name;
     Value serialNumber;

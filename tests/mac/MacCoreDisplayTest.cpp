@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "KaEdid.h"
 #include "KaEdidParser.h"
@@ -116,6 +118,36 @@ TEST_F(CoreDisplay, DictionaryFillsEveryField)
     EXPECT_EQ(c.white.y, 0.329);
     EXPECT_EQ(c.reserved.x, 0.0);
     EXPECT_TRUE(KaSizeEqual(edid->preferredResolution(), KaSizeMake(2560, 0)));
+}
+
+// Integers are read as CFIndex (number type 14), the colour coordinates as
+// doubles (type 13), in the order of the record's fields.
+TEST_F(CoreDisplay, NumbersAreReadAsCFIndexAndCoordinatesAsDoubles)
+{
+    Value info = Value::dict({{"DisplayVendorID", 0x1E6D},
+                              {"DisplayProductID", 1},
+                              {"DisplaySerialNumber", 2},
+                              {"DisplayYearManufacture", 2020},
+                              {"DisplayWeekManufacture", 12},
+                              {"DisplayHorizontalImageSize", 600},
+                              {"DisplayVerticalImageSize", 340},
+                              {"DisplayRedPointX", 0.64},
+                              {"DisplayRedPointY", 0.33},
+                              {"DisplayGreenPointX", 0.3},
+                              {"DisplayGreenPointY", 0.6},
+                              {"DisplayBluePointX", 0.15},
+                              {"DisplayBluePointY", 0.06},
+                              {"DisplayWhitePointX", 0.3127},
+                              {"DisplayWhitePointY", 0.329},
+                              {"kCGDisplayPixelWidth", 2560},
+                              {"kCGDisplayPixelHeight", 1440}});
+    macsim::setJournalEnabled(true);
+    std::unique_ptr<KaEdid> edid = recordFor(info);
+    ASSERT_TRUE(edid);
+    std::vector<std::string> expected(7, "14");
+    expected.insert(expected.end(), 8, "13");
+    expected.insert(expected.end(), 2, "14");
+    EXPECT_EQ(macsim::argsOf("CFNumberGetValue"), expected);
 }
 
 TEST_F(CoreDisplay, NameNeedsTheEnglishEntry)
