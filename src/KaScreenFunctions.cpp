@@ -222,7 +222,8 @@ bool KaGetScreenProfile(KaScreen* screen, char* buffer, uint32_t* size)
     const size_t capacity = *size;
     const size_t copied = capacity < path.size() ? capacity : path.size();
     std::memset(buffer, 0, capacity);
-    std::memcpy(buffer, path.data(), copied);
+    // A buffer shorter than the path gets a prefix without the zero, as documented.
+    std::memcpy(buffer, path.data(), copied); // NOLINT(bugprone-not-null-terminated-result)
     return true;
 }
 

@@ -26,7 +26,8 @@ void* objc_autoreleasePoolPush(void)
     MACSIM_LOCK;
     journalCall("objc_autoreleasePoolPush");
     State& s = state();
-    void* token = reinterpret_cast<void*>(s.nextPool);
+    // Pool tokens are numbers that are never dereferenced.
+    void* token = reinterpret_cast<void*>(s.nextPool); // NOLINT(performance-no-int-to-ptr)
     s.nextPool += 16;
     s.pools.push_back(Pool{token, {}});
     return token;

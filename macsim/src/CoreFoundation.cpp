@@ -375,6 +375,7 @@ static bool readNumber(CFNumberType type, const void* p, __CFNumber* n)
 {
     n->isFloat = false;
     switch (type) {
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): an SInt8 is sign-extended on purpose.
     case kCFNumberSInt8Type: case kCFNumberCharType: { int8_t v; std::memcpy(&v, p, 1); n->i = v; return true; }
     case kCFNumberSInt16Type: case kCFNumberShortType: { int16_t v; std::memcpy(&v, p, 2); n->i = v; return true; }
     case kCFNumberSInt32Type: case kCFNumberIntType: { int32_t v; std::memcpy(&v, p, 4); n->i = v; return true; }

@@ -208,6 +208,7 @@ std::vector<std::string> accountingReport()
     std::map<std::string, long> byType;
     for (const Object* obj : s.live)
         ++byType[typeName(obj->typeId)];
+    lines.reserve(byType.size());
     for (auto& t : byType)
         lines.push_back(std::to_string(t.second) + " live " + t.first);
     for (auto& r : s.serviceRefs)

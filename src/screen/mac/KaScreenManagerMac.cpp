@@ -119,7 +119,7 @@ void KaScreenManagerMac::update()
         screen->setPrimary(CGDisplayIsMain(id) != 0);
         screen->setMirroring(CGDisplayIsInMirrorSet(id) != 0);
         append(screen.get());
-        screen.release();
+        (void)screen.release(); // the list owns it now
     }
 
     logger.logf(ScriloLevelTrace, "Screen update end, %d screen(s) detected", static_cast<int>(size()));
