@@ -190,11 +190,16 @@ TEST_F(Enumeration, RegistryWalkFindsTheServiceWhenCoreGraphicsLendsNone)
     macsim::addIntelMonitor(6, edid, 0x4C2D, 0x0D20, 99);
     macsim::world().findDisplay(6)->ioService = -1;
     macsim::world().services.back().displayInfo->set("IODisplayLocation", "IOService:/display0");
+    macsim::setJournalEnabled(true);
 
     ASSERT_EQ(KaFindScreens(), 1u);
     KaScreen* screen = KaGetScreenAtIndex(0);
     EXPECT_STREQ(KaGetEdidProductName(KaGetScreenEdid(screen)), "SyncMaster");
     EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen), "IOService:/display0");
+    // The walk asks for the preferred-language names only; the EDID and the
+    // location are read with options 0.
+    EXPECT_EQ(macsim::argsOf("IODisplayCreateInfoDictionary", 1),
+              (std::vector<std::string>{"0x200", "0x0", "0x0"}));
     // The walked service is the caller's: the fixture's accounting proves its release.
 }
 
