@@ -166,6 +166,7 @@ TEST_F(CoreDisplay, SerialOfAllOnesDiscardsTheRecord)
     EXPECT_TRUE(macsim::calledInOrder({"CoreDisplay_DisplayCreateInfoDictionary", "CFRelease", "macsim_framework_close"}));
     EXPECT_EQ(macsim::argsOf("macsim_framework_open"),
               (std::vector<std::string>{"/System/Library/Frameworks/CoreDisplay.framework/CoreDisplay"}));
+    EXPECT_EQ(macsim::argsOf("macsim_framework_open", 1), (std::vector<std::string>{"1"}));
     // The fixture's accounting shows the dictionary released and the framework closed.
 }
 

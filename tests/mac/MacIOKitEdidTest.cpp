@@ -51,6 +51,11 @@ TEST_F(IOKitEdid, CoreGraphicsServiceIsUsedAndNotToBeReleased)
     EXPECT_FALSE(needsRelease);
     EXPECT_FALSE(macsim::called("IOServiceMatching"));
     EXPECT_FALSE(macsim::called("IOObjectRelease"));
+    // CoreGraphics is opened with lazy binding (mode 1) and closed again.
+    EXPECT_EQ(macsim::argsOf("macsim_framework_open"),
+              (std::vector<std::string>{"/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics"}));
+    EXPECT_EQ(macsim::argsOf("macsim_framework_open", 1), (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(macsim::calledInOrder({"macsim_framework_symbol", "macsim_framework_close"}));
 }
 
 struct WalkCase {
