@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ItaniumSlot.h"
 #include "KaDynamicLibrary.h"
 #include "KaLogger.h"
 
@@ -87,17 +88,7 @@ TEST(SupportClassLayout, LoggerFieldsLieInTheirOrderAndKaLoggerAddsNone)
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-template <typename MemberFunction>
-long slotOf(MemberFunction function)
-{
-    struct Raw {
-        uintptr_t pointer;
-        ptrdiff_t adjustment;
-    } raw;
-    static_assert(sizeof(function) == sizeof(raw), "not an Itanium member function pointer");
-    std::memcpy(&raw, &function, sizeof raw);
-    return (raw.pointer & 1) ? static_cast<long>((raw.pointer - 1) / sizeof(void*)) : -1;
-}
+using ka_test::slotOf;
 
 TEST(SupportClassSlots, DynamicLibraryLoadsThenReleasesAfterTheDestructor)
 {

@@ -1,12 +1,12 @@
-// Virtual slot order of the exported classes. On the Itanium C++ ABI a
-// pointer to a virtual member function holds 1 + the byte offset of its slot
-// in the vtable; the destructor takes slots 0 and 1 (complete and deleting).
+// Virtual slot order of the exported classes, read from pointers to their
+// virtual member functions (see ItaniumSlot.h).
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "ItaniumSlot.h"
 #include "KaScreen.h"
 #include "KaScreenMac.h"
 #include "KaScreenManager.h"
@@ -17,29 +17,8 @@
 
 namespace {
 
-#if defined(__x86_64__) || defined(__i386__)
-constexpr bool kItaniumVirtualBitInPointer = true;
-#else
-// ARM's variant of the ABI keeps the virtual flag in the adjustment word.
-constexpr bool kItaniumVirtualBitInPointer = false;
-#endif
-
-// The vtable slot a pointer to a virtual member function names, or -1 when
-// it does not name a virtual function.
-template <typename MemberFunction>
-long slotOf(MemberFunction function)
-{
-    struct Raw {
-        uintptr_t pointer;
-        ptrdiff_t adjustment;
-    } raw;
-    static_assert(sizeof(function) == sizeof(raw), "not an Itanium member function pointer");
-    std::memcpy(&raw, &function, sizeof raw);
-    if ((raw.pointer & 1) == 0) {
-        return -1;
-    }
-    return static_cast<long>((raw.pointer - 1) / sizeof(void*));
-}
+using ka_test::kItaniumVirtualBitInPointer;
+using ka_test::slotOf;
 
 struct SlotCase {
     const char* name;
