@@ -21,6 +21,17 @@ uint32_t countOf(size_t count)
     return static_cast<uint32_t>(count);
 }
 
+// The two monitor texts as strings, built in argument order (serial first):
+// the order of a call's arguments is unspecified, so they are built here.
+struct MonitorTexts {
+    MonitorTexts(const char* serialText, const char* productText)
+        : serial(serialText), productName(productText)
+    {
+    }
+    std::string serial;
+    std::string productName;
+};
+
 } // namespace
 
 // ---- Finding screens ------------------------------------------------------
@@ -54,7 +65,8 @@ KaScreen* KaGetScreenForMonitor(const char* serial, const char* productName)
     if (serial == nullptr || productName == nullptr) {
         return nullptr;
     }
-    return screens->screenForMonitor(std::string(serial), std::string(productName), 0);
+    const MonitorTexts texts(serial, productName);
+    return screens->screenForMonitor(texts.serial, texts.productName, 0);
 }
 
 uint32_t KaGetScreenCountForMonitor(const char* serial, const char* productName)
@@ -63,8 +75,8 @@ uint32_t KaGetScreenCountForMonitor(const char* serial, const char* productName)
     if (serial == nullptr || productName == nullptr) {
         return 0;
     }
-    return countOf(
-        screens->screensForMonitor(std::string(serial), std::string(productName)).size());
+    const MonitorTexts texts(serial, productName);
+    return countOf(screens->screensForMonitor(texts.serial, texts.productName).size());
 }
 
 KaScreen* KaGetScreenForMonitorAtIndex(const char* serial, const char* productName,
@@ -74,7 +86,8 @@ KaScreen* KaGetScreenForMonitorAtIndex(const char* serial, const char* productNa
     if (serial == nullptr || productName == nullptr) {
         return nullptr;
     }
-    return screens->screenForMonitor(std::string(serial), std::string(productName), index);
+    const MonitorTexts texts(serial, productName);
+    return screens->screenForMonitor(texts.serial, texts.productName, index);
 }
 
 KaScreen* KaGetScreenForPoint(KaPoint point)
