@@ -52,7 +52,7 @@ public:
     std::vector<KaScreen*> screensForPoint(const KaPoint& point) const;
     KaScreen* screenForPoint(const KaPoint& point, const uint32_t& index) const;
     // Whether a listed record holds this very EDID pointer.
-    bool containsEdid(const KaEdid* edid) const;
+    bool containsEdid(KaEdid* edid) const;
 
 protected:
     // Back ends append the records they build; the manager takes ownership.

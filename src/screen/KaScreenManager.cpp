@@ -137,7 +137,7 @@ KaScreen* KaScreenManager::screenForPoint(const KaPoint& point, const uint32_t& 
     return index < matches.size() ? matches[index] : nullptr;
 }
 
-bool KaScreenManager::containsEdid(const KaEdid* edid) const
+bool KaScreenManager::containsEdid(KaEdid* edid) const
 {
     for (const KaScreen* screen : m_screens) {
         if (screen != nullptr && screen->edid() == edid) {
