@@ -87,7 +87,9 @@ stage_alloc() {
     if [ ! -f "$builds/asan/CMakeCache.txt" ]; then
         run asan-configure cmake --preset asan -B "$builds/asan" "${configure_args[@]}"
     fi
-    if ! cmake --build "$builds/asan" --target help | grep -q alloc_failure_test; then
+    local targets
+    targets=$(cmake --build "$builds/asan" --target help)
+    if ! grep -q alloc_failure_test <<<"$targets"; then
         note "skipped: the allocation-failure test is not part of this build"
         return
     fi
