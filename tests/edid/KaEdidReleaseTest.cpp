@@ -45,6 +45,16 @@ TEST_F(EdidRelease, CallersOwnRecordIsFreedWhileScreensAreListed) {
     EXPECT_TRUE(KaScreenManager::ExistsInstance());
 }
 
+TEST_F(EdidRelease, NullIsHarmlessAlsoBesideAScreenWithoutRecord) {
+    KaReleaseEdid(nullptr);
+    // A listed screen without a record makes null "held by a screen".
+    manager->add(katest::makeScreen(katest::bareScreenAt({1920, 0, 1920, 1080})));
+    KaReleaseEdid(nullptr);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(KaGetScreenCount(), 2u);
+    EXPECT_NE(KaGetScreenEdid(KaGetScreenAtIndex(0)), nullptr);
+}
+
 TEST(EdidReleaseWithoutManager, FreesAndNeverCreatesTheManager) {
     KaReleaseScreens();
     const std::vector<uint8_t> bytes = ka_test::EdidBuilder().build();
