@@ -50,27 +50,27 @@ struct ScreenSpec {
 
 inline ScreenSpec monitorAt(KaRect bounds, std::string serial, std::string product)
 {
-    ScreenSpec spec;
-    spec.bounds = bounds;
-    spec.serial = std::move(serial);
-    spec.product = std::move(product);
-    return spec;
+    ScreenSpec wanted;
+    wanted.bounds = bounds;
+    wanted.serial = std::move(serial);
+    wanted.product = std::move(product);
+    return wanted;
 }
 
 inline ScreenSpec bareScreenAt(KaRect bounds)
 {
-    ScreenSpec spec;
-    spec.bounds = bounds;
-    spec.hasEdid = false;
-    return spec;
+    ScreenSpec wanted;
+    wanted.bounds = bounds;
+    wanted.hasEdid = false;
+    return wanted;
 }
 
 // A screen record whose profile path is fixed at construction.
 class TestScreen : public KaScreen {
 public:
-    TestScreen(const ScreenSpec& spec, KaEdid* edid)
-        : KaScreen(spec.bounds, spec.colorDepth, spec.refreshRate, spec.scale, spec.rotation, edid),
-          m_profile(spec.profile)
+    TestScreen(const ScreenSpec& wanted, KaEdid* edid)
+        : KaScreen(wanted.bounds, wanted.colorDepth, wanted.refreshRate, wanted.scale, wanted.rotation, edid),
+          m_profile(wanted.profile)
     {
     }
     bool supportsProfile() const override { return true; }
@@ -80,18 +80,18 @@ private:
     std::string m_profile;
 };
 
-inline KaScreen* makeScreen(const ScreenSpec& spec)
+inline KaScreen* makeScreen(const ScreenSpec& wanted)
 {
     std::unique_ptr<KaEdid> edid;
-    if (spec.hasEdid) {
+    if (wanted.hasEdid) {
         edid.reset(new KaEdid(std::vector<uint8_t>()));
-        edid->m_serial = spec.serial;
-        edid->m_product = spec.product;
+        edid->m_serial = wanted.serial;
+        edid->m_product = wanted.product;
     }
     // The constructor takes ownership of the record, on failure too.
-    KaScreen* screen = new TestScreen(spec, edid.release());
-    screen->setPrimary(spec.primary);
-    screen->setMirroring(spec.mirroring);
+    KaScreen* screen = new TestScreen(wanted, edid.release());
+    screen->setPrimary(wanted.primary);
+    screen->setMirroring(wanted.mirroring);
     return screen;
 }
 
@@ -102,8 +102,8 @@ public:
     void update() override
     {
         release();
-        for (const ScreenSpec& spec : m_specs) {
-            append(makeScreen(spec));
+        for (const ScreenSpec& wanted : m_specs) {
+            append(makeScreen(wanted));
         }
         ++updates;
     }
