@@ -232,4 +232,41 @@ TEST_F(KaScreenFunctions, ReleaseDestroysTheManagerAndCountStartsAgainAtZero)
     EXPECT_TRUE(KaScreenManager::ExistsInstance()) << "the count creates the manager";
 }
 
+struct ManagerUse {
+    const char* name;
+    void (*call)();
+    bool createsManager;
+};
+
+const ManagerUse kManagerUses[] = {
+    {"KaSupportsScreen", [] { (void)KaSupportsScreen(); }, false},
+    {"KaGetX11ScreenEventBase", [] { (void)KaGetX11ScreenEventBase(); }, false},
+    {"KaReleaseScreens", [] { KaReleaseScreens(); }, false},
+    {"KaGetScreenCount", [] { (void)KaGetScreenCount(); }, true},
+    {"KaGetScreenAtIndex", [] { (void)KaGetScreenAtIndex(0); }, true},
+    {"KaGetScreenForMonitor", [] { (void)KaGetScreenForMonitor("A1", "ABC"); }, true},
+    {"KaGetScreenCountForMonitor", [] { (void)KaGetScreenCountForMonitor("A1", "ABC"); }, true},
+    {"KaGetScreenForMonitorAtIndex", [] { (void)KaGetScreenForMonitorAtIndex("A1", "ABC", 1); },
+     true},
+    {"KaGetScreenForMonitorWithNullTexts", [] { (void)KaGetScreenForMonitor(nullptr, nullptr); },
+     true},
+    {"KaGetScreenForPoint", [] { (void)KaGetScreenForPoint(KaPointMake(0, 0)); }, true},
+    {"KaGetScreenCountForPoint", [] { (void)KaGetScreenCountForPoint(KaPointMake(0, 0)); }, true},
+    {"KaGetScreenForPointAtIndex",
+     [] { (void)KaGetScreenForPointAtIndex(KaPointMake(0, 0), 1); }, true},
+};
+
+TEST(KaScreenFunctionsManager, LookupsCreateTheEmptyManagerTheOthersNever)
+{
+    for (const ManagerUse& use : kManagerUses) {
+        KaReleaseScreens();
+        use.call();
+        EXPECT_EQ(KaScreenManager::ExistsInstance(), use.createsManager) << use.name;
+        if (use.createsManager) {
+            EXPECT_EQ(KaGetScreenCount(), 0u) << use.name << " must not enumerate";
+        }
+    }
+    KaReleaseScreens();
+}
+
 } // namespace
