@@ -21,7 +21,8 @@ std::vector<Texts> decodedTexts(const std::vector<kabench::Bytes>& edids)
     std::vector<Texts> texts;
     for (const kabench::Bytes& bytes : edids) {
         Texts t;
-        if (KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+        if (KaEdid* edid =
+                KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
             t = {edid->manufacturer(), edid->product(), edid->serial()};
             KaReleaseEdid(edid);
         }
@@ -38,7 +39,7 @@ void perEdid(benchmark::State& state, size_t count)
 
 void EdidDecode(benchmark::State& state)
 {
-    KaReleaseScreens();  // no listed screen for the release to look through
+    KaReleaseScreens(); // no listed screen for the release to look through
     const std::vector<kabench::Bytes>& edids = kabench::edidCorpus().edids;
     for (auto _ : state) {
         for (const kabench::Bytes& bytes : edids) {

@@ -34,10 +34,16 @@ using macsim::Value;
 const char* const kSources[] = {"iokit", "iokit_registry", "apple_silicon", "coredisplay"};
 const int kSizes[] = {1, 8, 32, 128};
 
-uint32_t displayIdOf(int i) { return 0x4280 + static_cast<uint32_t>(i); }
+uint32_t displayIdOf(int i)
+{
+    return 0x4280 + static_cast<uint32_t>(i);
+}
 const uint32_t kVendor = 0x10AC;
 const uint32_t kModel = 0xA0B1;
-uint32_t serialOf(int i) { return 0x3155000 + static_cast<uint32_t>(i); }
+uint32_t serialOf(int i)
+{
+    return 0x3155000 + static_cast<uint32_t>(i);
+}
 
 // The corpus EDIDs the decoder accepts, so that every display takes the
 // source under test and never falls through to the next.
@@ -46,7 +52,8 @@ const std::vector<Bytes>& decodableEdids()
     static const std::vector<Bytes> edids = [] {
         std::vector<Bytes> kept;
         for (const Bytes& bytes : edidCorpus().edids) {
-            if (KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+            if (KaEdid* edid =
+                    KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
                 kept.push_back(bytes);
                 KaReleaseEdid(edid);
             }
@@ -71,21 +78,23 @@ void buildWorld(const std::string& source, int n)
         macsim::Display* display = nullptr;
         if (source == "iokit" || source == "iokit_registry") {
             const std::vector<Bytes>& edids = decodableEdids();
-            display = &macsim::addIntelMonitor(id, edids[static_cast<size_t>(i) % edids.size()], kVendor, kModel,
-                                               serialOf(i), x, 0, 2560, 1440);
+            display = &macsim::addIntelMonitor(id, edids[static_cast<size_t>(i) % edids.size()],
+                                               kVendor, kModel, serialOf(i), x, 0, 2560, 1440);
         } else if (source == "apple_silicon") {
             char path[160];
-            std::snprintf(path, sizeof path, "IOService:/AppleARMPE/arm-io@10F00000/AppleT810xIO/disp%d@%X/AppleCLCD2",
+            std::snprintf(path, sizeof path,
+                          "IOService:/AppleARMPE/arm-io@10F00000/AppleT810xIO/disp%d@%X/AppleCLCD2",
                           i, 0x30000000 + i);
             char alnum[16];
             std::snprintf(alnum, sizeof alnum, "CN%08d", 410000 + i);
-            ka_mac_test::addSiliconMonitor(id, "AppleCLCD2", path, kVendor, kModel, serialOf(i), "DELL U2723QE",
-                                           alnum);
+            ka_mac_test::addSiliconMonitor(id, "AppleCLCD2", path, kVendor, kModel, serialOf(i),
+                                           "DELL U2723QE", alnum);
             macsim::addScreen(id, 2.0);
             display = macsim::world().findDisplay(id);
         } else {
             display = &macsim::addDisplay(id).numbers(kVendor, kModel, serialOf(i));
-            display->coreDisplayInfo = ka_mac_test::coreDisplayInfo(kVendor, kModel, serialOf(i), "DELL U2723QE");
+            display->coreDisplayInfo =
+                ka_mac_test::coreDisplayInfo(kVendor, kModel, serialOf(i), "DELL U2723QE");
             macsim::addScreen(id, 2.0);
         }
         display->bounds(x, 0, 2560, 1440).refresh(60.0);
@@ -124,7 +133,7 @@ void FindScreens(benchmark::State& state, std::string source, int n, bool loggin
 {
     buildWorld(source, n);
     setLoggerForwarding(KaLogger::logger(), false);
-    const size_t calls = total(journalOfOneUpdate());  // untimed
+    const size_t calls = total(journalOfOneUpdate()); // untimed
     setLoggerForwarding(KaLogger::logger(), logging);
     clearRecordedMessages();
 
@@ -154,7 +163,8 @@ void FindScreens(benchmark::State& state, std::string source, int n, bool loggin
 const bool registered = [] {
     for (const char* source : kSources) {
         for (int n : kSizes) {
-            const std::string name = std::string("find_screens.") + source + "/" + std::to_string(n);
+            const std::string name =
+                std::string("find_screens.") + source + "/" + std::to_string(n);
             benchmark::RegisterBenchmark(name.c_str(), FindScreens, std::string(source), n, false)
                 ->Unit(benchmark::kMicrosecond);
         }
@@ -183,7 +193,8 @@ int journalReport()
         }
         std::printf("%-15s calls per update:", source);
         for (int n : kSizes)
-            std::printf("  %d: %zu (%.1f/display)", n, total(bySize[n]), static_cast<double>(total(bySize[n])) / n);
+            std::printf("  %d: %zu (%.1f/display)", n, total(bySize[n]),
+                        static_cast<double>(total(bySize[n])) / n);
         std::printf("\n");
         // A call is superlinear when its count per display at the largest
         // size exceeds that at the smallest.

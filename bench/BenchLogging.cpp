@@ -77,9 +77,11 @@ void LogRecordingFloor(benchmark::State& state)
     using LogFunc = void (*)(void*, const char*, ScriloLevel, const char*);
     using GetLoggerFunc = void* (*)();
     void* library = kabench::recordingLibraryHandle();
-    LogFunc log = library != nullptr ? reinterpret_cast<LogFunc>(::dlsym(library, "scrilo_log")) : nullptr;
+    LogFunc log =
+        library != nullptr ? reinterpret_cast<LogFunc>(::dlsym(library, "scrilo_log")) : nullptr;
     GetLoggerFunc getLogger =
-        library != nullptr ? reinterpret_cast<GetLoggerFunc>(::dlsym(library, "scrilo_get_logger")) : nullptr;
+        library != nullptr ? reinterpret_cast<GetLoggerFunc>(::dlsym(library, "scrilo_get_logger"))
+                           : nullptr;
     if (log == nullptr || getLogger == nullptr) {
         state.SkipWithError("the recording logging library is not beside the library");
         return;

@@ -36,7 +36,8 @@ std::vector<katest::ScreenSpec> screenSpecs()
     for (int i = 0; i < kScreens; ++i) {
         // Every other screen names its model with a revision suffix.
         const std::string product = i % 2 == 0 ? kProduct : std::string(kProduct) + "-B";
-        specs.push_back(katest::monitorAt(KaRectMake(i * kWidth, 0, kWidth, kHeight), serialOf(i), product));
+        specs.push_back(
+            katest::monitorAt(KaRectMake(i * kWidth, 0, kWidth, kHeight), serialOf(i), product));
     }
     return specs;
 }

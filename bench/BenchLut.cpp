@@ -53,7 +53,8 @@ void ConvertLutFloor(benchmark::State& state, size_t from, size_t to)
 const bool registered = [] {
     const size_t sizes[][2] = {{256, 1024}, {1024, 256}};
     for (const auto& size : sizes) {
-        const std::string name = "lut_" + std::to_string(size[0]) + "_to_" + std::to_string(size[1]);
+        const std::string name =
+            "lut_" + std::to_string(size[0]) + "_to_" + std::to_string(size[1]);
         benchmark::RegisterBenchmark(name.c_str(), ConvertLut, size[0], size[1]);
         benchmark::RegisterBenchmark((name + ".floor").c_str(), ConvertLutFloor, size[0], size[1]);
     }

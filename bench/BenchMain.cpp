@@ -23,7 +23,7 @@
 
 namespace kabench {
 
-int journalReport();  // BenchFindScreens.cpp
+int journalReport(); // BenchFindScreens.cpp
 
 namespace {
 
@@ -106,10 +106,12 @@ void* recordingLibrary()
     static void* library = [] {
         Dl_info info;
         void* handle = nullptr;
-        if (::dladdr(reinterpret_cast<void*>(&kabench::emptyCall), &info) != 0 && info.dli_fname != nullptr) {
-            std::string path = info.dli_fname;  // <build>/bin/ka_bench
+        if (::dladdr(reinterpret_cast<void*>(&kabench::emptyCall), &info) != 0 &&
+            info.dli_fname != nullptr) {
+            std::string path = info.dli_fname; // <build>/bin/ka_bench
             const size_t slash = path.rfind('/');
-            const size_t parent = slash == std::string::npos ? std::string::npos : path.rfind('/', slash - 1);
+            const size_t parent =
+                slash == std::string::npos ? std::string::npos : path.rfind('/', slash - 1);
             if (parent != std::string::npos)
                 handle = ::dlopen((path.substr(0, parent) + "/libs/libscrilo2.dylib").c_str(),
                                   RTLD_LAZY | RTLD_NOLOAD);
@@ -136,9 +138,12 @@ const EdidCorpus& edidCorpus()
 void setLoggerForwarding(scrilo::Logger& logger, bool on)
 {
     // One saved entry point per logger is enough for the benchmarks' use.
-    static std::vector<std::pair<scrilo::Logger*, void (*)(void*, const char*, ScriloLevel, const char*)>> saved;
+    static std::vector<
+        std::pair<scrilo::Logger*, void (*)(void*, const char*, ScriloLevel, const char*)>>
+        saved;
     const LoggerAccess::Slot slot = LoggerAccess::logSlot();
-    auto it = std::find_if(saved.begin(), saved.end(), [&](const auto& entry) { return entry.first == &logger; });
+    auto it = std::find_if(saved.begin(), saved.end(),
+                           [&](const auto& entry) { return entry.first == &logger; });
     if (it == saved.end()) {
         saved.emplace_back(&logger, logger.*slot);
         it = saved.end() - 1;
@@ -159,7 +164,8 @@ bool writeEdidCorpus(const std::string& dir)
         char name[32];
         std::snprintf(name, sizeof name, "/%03zu.bin", i);
         std::ofstream out(dir + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(edids[i].data()), static_cast<std::streamsize>(edids[i].size()));
+        out.write(reinterpret_cast<const char*>(edids[i].data()),
+                  static_cast<std::streamsize>(edids[i].size()));
         if (!out)
             return false;
     }
@@ -175,7 +181,8 @@ bool recordingLibraryLoaded()
 void clearRecordedMessages()
 {
     static auto clear = reinterpret_cast<void (*)()>(
-        recordingLibrary() != nullptr ? ::dlsym(recordingLibrary(), "scrilo_standin_clear") : nullptr);
+        recordingLibrary() != nullptr ? ::dlsym(recordingLibrary(), "scrilo_standin_clear")
+                                      : nullptr);
     if (clear != nullptr)
         clear();
 }
@@ -183,7 +190,8 @@ void clearRecordedMessages()
 size_t recordedMessageCount()
 {
     static auto count = reinterpret_cast<size_t (*)()>(
-        recordingLibrary() != nullptr ? ::dlsym(recordingLibrary(), "scrilo_standin_message_count") : nullptr);
+        recordingLibrary() != nullptr ? ::dlsym(recordingLibrary(), "scrilo_standin_message_count")
+                                      : nullptr);
     return count != nullptr ? count() : 0;
 }
 
@@ -199,13 +207,16 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--write-edid-corpus") == 0 && i + 1 < argc)
             return kabench::writeEdidCorpus(argv[i + 1]) ? 0 : 1;
         if (std::strcmp(argv[i], "--edid-corpus-origin") == 0) {
-            std::printf("%s %zu\n", kabench::edidCorpus().origin.c_str(), kabench::edidCorpus().edids.size());
+            std::printf("%s %zu\n", kabench::edidCorpus().origin.c_str(),
+                        kabench::edidCorpus().edids.size());
             return 0;
         }
     }
     const kabench::EdidCorpus& corpus = kabench::edidCorpus();
-    benchmark::AddCustomContext("edid_corpus", corpus.origin + " (" + std::to_string(corpus.edids.size()) + ")");
-    benchmark::AddCustomContext("logging_library", kabench::recordingLibraryLoaded() ? "recording stand-in" : "none");
+    benchmark::AddCustomContext("edid_corpus",
+                                corpus.origin + " (" + std::to_string(corpus.edids.size()) + ")");
+    benchmark::AddCustomContext("logging_library",
+                                kabench::recordingLibraryLoaded() ? "recording stand-in" : "none");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -15,8 +15,8 @@ namespace kabench {
 using Bytes = std::vector<uint8_t>;
 
 struct EdidCorpus {
-    std::string origin;         // the folder read, or "synthetic"
-    std::vector<Bytes> edids;   // in file-name order
+    std::string origin;       // the folder read, or "synthetic"
+    std::vector<Bytes> edids; // in file-name order
 };
 
 // Every *.bin of <KA_SHARED_DIR>/edid/real (the environment variable wins over

@@ -26,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 3 * kLargestBuffer)
         return 0;
     const long liveBefore = macsim::totalLive();
-    CFStringRef string = CFStringCreateWithBytes(kCFAllocatorDefault, data,
-                                                 static_cast<CFIndex>(size),
-                                                 kCFStringEncodingUTF8, false);
+    CFStringRef string = CFStringCreateWithBytes(
+        kCFAllocatorDefault, data, static_cast<CFIndex>(size), kCFStringEncodingUTF8, false);
     if (string == nullptr) {
         FUZZ_CHECK(KaGetStringFromCFString(nullptr).empty());
         return 0;

@@ -60,7 +60,8 @@ void readEveryGetter(KaEdid* edid, const std::vector<uint8_t>& bytes)
     const KaSize resolution = KaGetEdidPreferredResolution(edid);
     FUZZ_CHECK(resolution.width >= 0 && resolution.height >= 0);
     const KaChromaticity chroma = KaGetEdidChromaticity(edid);
-    for (const KaChromaticityComponent* c : {&chroma.red, &chroma.green, &chroma.blue, &chroma.white})
+    for (const KaChromaticityComponent* c :
+         {&chroma.red, &chroma.green, &chroma.blue, &chroma.white})
         FUZZ_CHECK(c->x >= 0.0 && c->x < 1.0 && c->y >= 0.0 && c->y < 1.0);
     const KaScreenSize size = KaGetEdidScreenSize(edid);
     FUZZ_CHECK(size.width >= 0.0 && size.height >= 0.0);

@@ -2,10 +2,10 @@
 // and every file under each folder named, to LLVMFuzzerTestOneInput once. It lets
 // every target build with any compiler and lets its corpus run as an ordinary test.
 // Exits 77 (a skip to CTest) when nothing was given that exists.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (!arg.empty() && arg[0] == '-')
-            continue;  // libFuzzer flags, accepted and ignored
+            continue; // libFuzzer flags, accepted and ignored
         const fs::path path(arg);
         std::error_code ec;
         if (fs::is_directory(path, ec)) {

@@ -31,8 +31,8 @@ std::vector<std::string> referenceSplit(const std::string& text, const std::stri
     size_t start = 0;
     for (;;) {
         const size_t at = text.find(separator, start);
-        const std::string piece = text.substr(start, at == std::string::npos ? std::string::npos
-                                                                               : at - start);
+        const std::string piece =
+            text.substr(start, at == std::string::npos ? std::string::npos : at - start);
         if (!piece.empty())
             pieces.push_back(piece);
         if (at == std::string::npos)
@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 text.compare(text.size() - pattern.size(), pattern.size(), pattern) == 0));
 
     // Cutting at a character set.
-    const auto firstOf = std::find_if(text.begin(), text.end(),
-                                      [&](char c) { return inSet(c, pattern); });
-    const auto lastOf = std::find_if(text.rbegin(), text.rend(),
-                                     [&](char c) { return inSet(c, pattern); });
+    const auto firstOf =
+        std::find_if(text.begin(), text.end(), [&](char c) { return inSet(c, pattern); });
+    const auto lastOf =
+        std::find_if(text.rbegin(), text.rend(), [&](char c) { return inSet(c, pattern); });
     FUZZ_CHECK(KaStringTrim(text, pattern) == std::string(text.begin(), firstOf));
     FUZZ_CHECK(KaStringGetFirstComponentOf(text, pattern) ==
                (firstOf == text.end() ? std::string() : std::string(text.begin(), firstOf + 1)));

@@ -75,4 +75,4 @@ public:
     const std::vector<uint8_t> m_data;
 };
 
-#endif  // KA_EDID_H
+#endif // KA_EDID_H

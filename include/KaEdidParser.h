@@ -88,4 +88,4 @@ public:
     KaManufactureYear parse_manufacture_year(const std::vector<uint8_t>& bytes) const;
 };
 
-#endif  // KA_EDID_PARSER_H
+#endif // KA_EDID_PARSER_H

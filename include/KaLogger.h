@@ -47,7 +47,8 @@ public:
 
 protected:
     using GetLoggerFunc = void* (*)();
-    using LogFunc = void (*)(void* handle, const char* name, ScriloLevel level, const char* message);
+    using LogFunc = void (*)(void* handle, const char* name, ScriloLevel level,
+                             const char* message);
     // The eight other entry points are resolved and held but never called, so
     // their signatures are left open.
     using OtherFunc = void (*)();

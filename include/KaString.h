@@ -48,4 +48,4 @@ KA_EXPORT std::vector<std::string> KaStringSplit(const std::string& text,
 KA_EXPORT std::string& KaStringReplace(std::string& text, const std::string& from,
                                        const std::string& to);
 
-#endif  // KA_STRING_H
+#endif // KA_STRING_H

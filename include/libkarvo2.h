@@ -168,15 +168,15 @@ KA_EXPORT int KaGetX11ScreenEventBase(void);
 /* ---- Reading a screen ---------------------------------------------------
  * Each takes a borrowed screen handle; a null handle gives the value named. */
 
-KA_EXPORT KaRect KaGetScreenBounds(KaScreen* screen);              /* null: all 0 */
-KA_EXPORT uint32_t KaGetScreenColorDepth(KaScreen* screen);        /* bits per pixel; null: 0 */
-KA_EXPORT double KaGetScreenRefreshRate(KaScreen* screen);         /* hertz; null: 0.0 */
-KA_EXPORT bool KaIsScreenPrimary(KaScreen* screen);                /* null: false */
-KA_EXPORT bool KaIsScreenMirroring(KaScreen* screen);              /* null: false */
-KA_EXPORT KaRotation KaGetScreenRotation(KaScreen* screen);        /* degrees; null: 0 */
-KA_EXPORT KaScale KaGetScreenScale(KaScreen* screen);              /* null: (0.0, 0.0) */
-KA_EXPORT KaSize KaGetScreenRenderingSize(KaScreen* screen);       /* device pixels; null: 0 x 0 */
-KA_EXPORT KaScale KaGetScreenPixelRatio(KaScreen* screen);         /* null: (0.0, 0.0) */
+KA_EXPORT KaRect KaGetScreenBounds(KaScreen* screen);        /* null: all 0 */
+KA_EXPORT uint32_t KaGetScreenColorDepth(KaScreen* screen);  /* bits per pixel; null: 0 */
+KA_EXPORT double KaGetScreenRefreshRate(KaScreen* screen);   /* hertz; null: 0.0 */
+KA_EXPORT bool KaIsScreenPrimary(KaScreen* screen);          /* null: false */
+KA_EXPORT bool KaIsScreenMirroring(KaScreen* screen);        /* null: false */
+KA_EXPORT KaRotation KaGetScreenRotation(KaScreen* screen);  /* degrees; null: 0 */
+KA_EXPORT KaScale KaGetScreenScale(KaScreen* screen);        /* null: (0.0, 0.0) */
+KA_EXPORT KaSize KaGetScreenRenderingSize(KaScreen* screen); /* device pixels; null: 0 x 0 */
+KA_EXPORT KaScale KaGetScreenPixelRatio(KaScreen* screen);   /* null: (0.0, 0.0) */
 /* The monitor's EDID record, borrowed from the screen; null when the screen
  * has none or the handle is null. */
 KA_EXPORT KaEdid* KaGetScreenEdid(KaScreen* screen);
@@ -214,8 +214,7 @@ KA_EXPORT bool KaGetScreenGraphicsCardGamma(KaScreen* screen, double (*red)[256]
 /* Writes the gamma ramp from three tables of 256 entries (no range imposed);
  * false when any pointer is null or the display services refuse. */
 KA_EXPORT bool KaSetScreenGraphicsCardGamma(KaScreen* screen, const double (*red)[256],
-                                            const double (*green)[256],
-                                            const double (*blue)[256]);
+                                            const double (*green)[256], const double (*blue)[256]);
 
 /* ---- EDID records -------------------------------------------------------
  * Each takes an EDID handle; a null handle gives the value named. Text
@@ -223,15 +222,16 @@ KA_EXPORT bool KaSetScreenGraphicsCardGamma(KaScreen* screen, const double (*red
 
 /* Whether the monitor comes from the library's own maker; null: false. */
 KA_EXPORT bool KaIsEdidZelvoMonitor(KaEdid* edid);
-KA_EXPORT uint16_t KaGetEdidManufacturerId(KaEdid* edid);  /* EDID bytes 8-9 little-endian; null: 0 */
-KA_EXPORT uint16_t KaGetEdidProductId(KaEdid* edid);       /* null: 0 */
-KA_EXPORT uint32_t KaGetEdidSerialId(KaEdid* edid);        /* null: 0 */
-KA_EXPORT const char* KaGetEdidManufacturer(KaEdid* edid); /* three-letter PNP id; null: null */
-KA_EXPORT const char* KaGetEdidProductName(KaEdid* edid);  /* null: null */
-KA_EXPORT const char* KaGetEdidSerialNumber(KaEdid* edid); /* null: null */
-KA_EXPORT KaSize KaGetEdidPreferredResolution(KaEdid* edid);      /* pixels; null: 0 x 0 */
-KA_EXPORT KaChromaticity KaGetEdidChromaticity(KaEdid* edid);     /* null: all 0.0 */
-KA_EXPORT KaScreenSize KaGetEdidScreenSize(KaEdid* edid);         /* mm; null: 0.0 x 0.0 */
+KA_EXPORT uint16_t
+KaGetEdidManufacturerId(KaEdid* edid);               /* EDID bytes 8-9 little-endian; null: 0 */
+KA_EXPORT uint16_t KaGetEdidProductId(KaEdid* edid); /* null: 0 */
+KA_EXPORT uint32_t KaGetEdidSerialId(KaEdid* edid);  /* null: 0 */
+KA_EXPORT const char* KaGetEdidManufacturer(KaEdid* edid);    /* three-letter PNP id; null: null */
+KA_EXPORT const char* KaGetEdidProductName(KaEdid* edid);     /* null: null */
+KA_EXPORT const char* KaGetEdidSerialNumber(KaEdid* edid);    /* null: null */
+KA_EXPORT KaSize KaGetEdidPreferredResolution(KaEdid* edid);  /* pixels; null: 0 x 0 */
+KA_EXPORT KaChromaticity KaGetEdidChromaticity(KaEdid* edid); /* null: all 0.0 */
+KA_EXPORT KaScreenSize KaGetEdidScreenSize(KaEdid* edid);     /* mm; null: 0.0 x 0.0 */
 KA_EXPORT KaManufactureYear KaGetEdidManufactureYear(KaEdid* edid); /* null: all 0 */
 /* Number of raw EDID bytes held (0 for records built from system attributes). */
 KA_EXPORT uint32_t KaGetEdidByteSize(KaEdid* edid);

@@ -24,10 +24,7 @@ std::vector<std::string> dynamic_library_candidates(const std::vector<std::strin
 
 } // namespace ka
 
-KaDynamicLibrary::KaDynamicLibrary()
-    : m_handle(nullptr), m_available(false), m_loaded(false)
-{
-}
+KaDynamicLibrary::KaDynamicLibrary() : m_handle(nullptr), m_available(false), m_loaded(false) {}
 
 KaDynamicLibrary::~KaDynamicLibrary()
 {

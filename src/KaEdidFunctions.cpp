@@ -10,39 +10,48 @@
 
 extern "C" {
 
-bool KaIsEdidZelvoMonitor(KaEdid* edid) {
+bool KaIsEdidZelvoMonitor(KaEdid* edid)
+{
     return edid != nullptr && edid->isZelvoMonitor();
 }
 
-uint16_t KaGetEdidManufacturerId(KaEdid* edid) {
+uint16_t KaGetEdidManufacturerId(KaEdid* edid)
+{
     return edid != nullptr ? edid->manufacturerId() : 0;
 }
 
-uint16_t KaGetEdidProductId(KaEdid* edid) {
+uint16_t KaGetEdidProductId(KaEdid* edid)
+{
     return edid != nullptr ? edid->productId() : 0;
 }
 
-uint32_t KaGetEdidSerialId(KaEdid* edid) {
+uint32_t KaGetEdidSerialId(KaEdid* edid)
+{
     return edid != nullptr ? edid->serialId() : 0;
 }
 
-const char* KaGetEdidManufacturer(KaEdid* edid) {
+const char* KaGetEdidManufacturer(KaEdid* edid)
+{
     return edid != nullptr ? edid->manufacturer().c_str() : nullptr;
 }
 
-const char* KaGetEdidProductName(KaEdid* edid) {
+const char* KaGetEdidProductName(KaEdid* edid)
+{
     return edid != nullptr ? edid->product().c_str() : nullptr;
 }
 
-const char* KaGetEdidSerialNumber(KaEdid* edid) {
+const char* KaGetEdidSerialNumber(KaEdid* edid)
+{
     return edid != nullptr ? edid->serial().c_str() : nullptr;
 }
 
-KaSize KaGetEdidPreferredResolution(KaEdid* edid) {
+KaSize KaGetEdidPreferredResolution(KaEdid* edid)
+{
     return edid != nullptr ? edid->preferredResolution() : KaSizeZero();
 }
 
-KaChromaticity KaGetEdidChromaticity(KaEdid* edid) {
+KaChromaticity KaGetEdidChromaticity(KaEdid* edid)
+{
     if (edid == nullptr) {
         KaChromaticity zero = {};
         return zero;
@@ -50,11 +59,13 @@ KaChromaticity KaGetEdidChromaticity(KaEdid* edid) {
     return edid->chromaticity();
 }
 
-KaScreenSize KaGetEdidScreenSize(KaEdid* edid) {
+KaScreenSize KaGetEdidScreenSize(KaEdid* edid)
+{
     return edid != nullptr ? edid->screenSize() : KaScreenSizeZero();
 }
 
-KaManufactureYear KaGetEdidManufactureYear(KaEdid* edid) {
+KaManufactureYear KaGetEdidManufactureYear(KaEdid* edid)
+{
     if (edid == nullptr) {
         KaManufactureYear none = {0, 0, 0};
         return none;
@@ -62,11 +73,13 @@ KaManufactureYear KaGetEdidManufactureYear(KaEdid* edid) {
     return edid->manufactureYear();
 }
 
-uint32_t KaGetEdidByteSize(KaEdid* edid) {
+uint32_t KaGetEdidByteSize(KaEdid* edid)
+{
     return edid != nullptr ? static_cast<uint32_t>(edid->data().size()) : 0;
 }
 
-uint32_t KaGetEdidByteData(KaEdid* edid, unsigned char* buffer, uint32_t size) {
+uint32_t KaGetEdidByteData(KaEdid* edid, unsigned char* buffer, uint32_t size)
+{
     if (edid == nullptr || buffer == nullptr || size == 0) {
         return 0;
     }
@@ -78,7 +91,8 @@ uint32_t KaGetEdidByteData(KaEdid* edid, unsigned char* buffer, uint32_t size) {
     return count;
 }
 
-KaEdid* KaCreateEdidFromBytes(const unsigned char* bytes, uint32_t length) {
+KaEdid* KaCreateEdidFromBytes(const unsigned char* bytes, uint32_t length)
+{
     if (bytes == nullptr || length == 0) {
         return nullptr;
     }
@@ -86,7 +100,8 @@ KaEdid* KaCreateEdidFromBytes(const unsigned char* bytes, uint32_t length) {
     return KaEdid::NewEdidFromBytes(copy);
 }
 
-void KaReleaseEdid(KaEdid* edid) {
+void KaReleaseEdid(KaEdid* edid)
+{
     if (edid == nullptr) {
         return;
     }
@@ -97,4 +112,4 @@ void KaReleaseEdid(KaEdid* edid) {
     delete edid;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -1,9 +1,6 @@
 #include "KaLogger.h"
 
-KaLogger::KaLogger()
-    : scrilo::Logger("libkarvo2")
-{
-}
+KaLogger::KaLogger() : scrilo::Logger("libkarvo2") {}
 
 KaLogger::~KaLogger() = default;
 

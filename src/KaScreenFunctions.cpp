@@ -79,8 +79,7 @@ uint32_t KaGetScreenCountForMonitor(const char* serial, const char* productName)
     return countOf(screens->screensForMonitor(texts.serial, texts.productName).size());
 }
 
-KaScreen* KaGetScreenForMonitorAtIndex(const char* serial, const char* productName,
-                                       uint32_t index)
+KaScreen* KaGetScreenForMonitorAtIndex(const char* serial, const char* productName, uint32_t index)
 {
     KaScreenManager* screens = manager();
     if (serial == nullptr || productName == nullptr) {

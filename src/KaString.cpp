@@ -3,34 +3,40 @@
 
 #include <cctype>
 
-std::string& KaStringToLower(std::string& text) {
+std::string& KaStringToLower(std::string& text)
+{
     for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
 }
 
-std::string& KaStringToUpper(std::string& text) {
+std::string& KaStringToUpper(std::string& text)
+{
     for (char& c : text) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return text;
 }
 
-bool KaStringContains(const std::string& text, const std::string& pattern) {
+bool KaStringContains(const std::string& text, const std::string& pattern)
+{
     return text.find(pattern) != std::string::npos;
 }
 
-bool KaStringBegins(const std::string& text, const std::string& prefix) {
+bool KaStringBegins(const std::string& text, const std::string& prefix)
+{
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool KaStringEnds(const std::string& text, const std::string& suffix) {
+bool KaStringEnds(const std::string& text, const std::string& suffix)
+{
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string KaStringTrim(const std::string& text, const std::string& characters) {
+std::string KaStringTrim(const std::string& text, const std::string& characters)
+{
     if (characters.empty()) {
         return text;
     }
@@ -38,7 +44,8 @@ std::string KaStringTrim(const std::string& text, const std::string& characters)
     return cut == std::string::npos ? text : text.substr(0, cut);
 }
 
-std::string KaStringGetFirstComponent(const std::string& text, const std::string& separator) {
+std::string KaStringGetFirstComponent(const std::string& text, const std::string& separator)
+{
     if (separator.empty()) {
         return std::string();
     }
@@ -46,7 +53,8 @@ std::string KaStringGetFirstComponent(const std::string& text, const std::string
     return at == std::string::npos ? std::string() : text.substr(0, at + separator.size());
 }
 
-std::string KaStringGetLastComponent(const std::string& text, const std::string& separator) {
+std::string KaStringGetLastComponent(const std::string& text, const std::string& separator)
+{
     if (separator.empty()) {
         return std::string();
     }
@@ -54,7 +62,8 @@ std::string KaStringGetLastComponent(const std::string& text, const std::string&
     return at == std::string::npos ? std::string() : text.substr(at + separator.size());
 }
 
-std::string KaStringGetFirstComponentOf(const std::string& text, const std::string& characters) {
+std::string KaStringGetFirstComponentOf(const std::string& text, const std::string& characters)
+{
     if (characters.empty()) {
         return std::string();
     }
@@ -62,7 +71,8 @@ std::string KaStringGetFirstComponentOf(const std::string& text, const std::stri
     return at == std::string::npos ? std::string() : text.substr(0, at + 1);
 }
 
-std::string KaStringGetLastComponentOf(const std::string& text, const std::string& characters) {
+std::string KaStringGetLastComponentOf(const std::string& text, const std::string& characters)
+{
     if (characters.empty()) {
         return std::string();
     }
@@ -70,7 +80,8 @@ std::string KaStringGetLastComponentOf(const std::string& text, const std::strin
     return at == std::string::npos ? std::string() : text.substr(at + 1);
 }
 
-std::vector<std::string> KaStringSplit(const std::string& text, const std::string& separator) {
+std::vector<std::string> KaStringSplit(const std::string& text, const std::string& separator)
+{
     std::vector<std::string> pieces;
     // An empty separator cannot advance the search: the text is one piece.
     if (separator.empty()) {
@@ -93,7 +104,8 @@ std::vector<std::string> KaStringSplit(const std::string& text, const std::strin
     return pieces;
 }
 
-std::string& KaStringReplace(std::string& text, const std::string& from, const std::string& to) {
+std::string& KaStringReplace(std::string& text, const std::string& from, const std::string& to)
+{
     // An empty from would match everywhere without progress: nothing to replace.
     if (from == to || from.empty()) {
         return text;

@@ -36,5 +36,8 @@ __attribute__((destructor)) static void release_exports_path(void)
 }
 #else
 /* Something to export, so the variant is a loadable library without the entry point. */
-STANDIN_EXPORT int Brg_StandinVariant(void) { return 1; }
+STANDIN_EXPORT int Brg_StandinVariant(void)
+{
+    return 1;
+}
 #endif

@@ -99,14 +99,38 @@ STANDIN_EXPORT void scrilo_log(void* handle, const char* name, int32_t level, co
 #endif
 
 /* Resolved by libkarvo2 but never called by it; calls are counted so a test can say so. */
-STANDIN_EXPORT void scrilo_create(void) { count_other_call(); }
-STANDIN_EXPORT void scrilo_release(void) { count_other_call(); }
-STANDIN_EXPORT void scrilo_set_output_dir(void) { count_other_call(); }
-STANDIN_EXPORT void scrilo_set_output_level(void) { count_other_call(); }
-STANDIN_EXPORT void scrilo_set_enabled_console_out(void) { count_other_call(); }
-STANDIN_EXPORT void scrilo_set_pool_size(void) { count_other_call(); }
-STANDIN_EXPORT void scrilo_set_rotation(void) { count_other_call(); }
-STANDIN_EXPORT void scrilo_sync(void) { count_other_call(); }
+STANDIN_EXPORT void scrilo_create(void)
+{
+    count_other_call();
+}
+STANDIN_EXPORT void scrilo_release(void)
+{
+    count_other_call();
+}
+STANDIN_EXPORT void scrilo_set_output_dir(void)
+{
+    count_other_call();
+}
+STANDIN_EXPORT void scrilo_set_output_level(void)
+{
+    count_other_call();
+}
+STANDIN_EXPORT void scrilo_set_enabled_console_out(void)
+{
+    count_other_call();
+}
+STANDIN_EXPORT void scrilo_set_pool_size(void)
+{
+    count_other_call();
+}
+STANDIN_EXPORT void scrilo_set_rotation(void)
+{
+    count_other_call();
+}
+STANDIN_EXPORT void scrilo_sync(void)
+{
+    count_other_call();
+}
 
 /* ---- For tests: a test dlopens the same file and reads what was received. ---- */
 

@@ -10,9 +10,11 @@
 
 namespace karvo2 {
 
-bool writeFileAtomically(const std::string& path,
-                         const std::function<bool(const std::string& tempPath, std::string* error)>& write,
-                         std::string* error) {
+bool writeFileAtomically(
+    const std::string& path,
+    const std::function<bool(const std::string& tempPath, std::string* error)>& write,
+    std::string* error)
+{
     std::string pattern = path + ".tmp.XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -38,7 +40,8 @@ bool writeFileAtomically(const std::string& path,
     return true;
 }
 
-bool writeTextAtomically(const std::string& path, const std::string& content, std::string* error) {
+bool writeTextAtomically(const std::string& path, const std::string& content, std::string* error)
+{
     return writeFileAtomically(
         path,
         [&](const std::string& temp, std::string* reason) {

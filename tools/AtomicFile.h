@@ -11,9 +11,10 @@ namespace karvo2 {
 // Calls `write(tempPath, &error)` for a fresh temporary path in the target's
 // folder, then renames it over `path`. On any failure the temporary file is
 // removed, `path` is untouched and `error` says why.
-bool writeFileAtomically(const std::string& path,
-                         const std::function<bool(const std::string& tempPath, std::string* error)>& write,
-                         std::string* error);
+bool writeFileAtomically(
+    const std::string& path,
+    const std::function<bool(const std::string& tempPath, std::string* error)>& write,
+    std::string* error);
 
 // The common case: the whole content as one string.
 bool writeTextAtomically(const std::string& path, const std::string& content, std::string* error);

@@ -19,8 +19,8 @@ struct GlobalOptions;
 
 int runEdid(const std::vector<std::string>& files, bool json);
 int runScreens(const GlobalOptions& options, bool json, const std::string& svgFile);
-int runFindMonitor(const GlobalOptions& options, const std::string& serial, const std::string& product,
-                   bool json);
+int runFindMonitor(const GlobalOptions& options, const std::string& serial,
+                   const std::string& product, bool json);
 int runFindPoint(const GlobalOptions& options, const std::string& point, bool json);
 // Shows the profile path; with setPath or clear, changes it first.
 int runProfile(const GlobalOptions& options, const std::string& index, const std::string& setPath,

@@ -9,7 +9,8 @@
 
 namespace karvo2 {
 
-int runEdid(const std::vector<std::string>& files, bool json) {
+int runEdid(const std::vector<std::string>& files, bool json)
+{
     int status = kExitOk;
     nlohmann::ordered_json records = nlohmann::ordered_json::array();
     bool first = true;
@@ -36,13 +37,15 @@ int runEdid(const std::vector<std::string>& files, bool json) {
             record.update(edidToJson(facts));
             records.push_back(std::move(record));
         } else {
-            if (!first) std::cout << '\n';
+            if (!first)
+                std::cout << '\n';
             std::cout << name << '\n';
             printEdidText(std::cout, facts, "  ");
         }
         first = false;
     }
-    if (json) std::cout << records.dump(2) << '\n';
+    if (json)
+        std::cout << records.dump(2) << '\n';
     return status;
 }
 

@@ -18,7 +18,8 @@ struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-bool readAll(FILE* f, std::vector<uint8_t>* data, std::string* error) {
+bool readAll(FILE* f, std::vector<uint8_t>* data, std::string* error)
+{
     uint8_t chunk[8192];
     for (;;) {
         const size_t n = std::fread(chunk, 1, sizeof chunk, f);
@@ -27,7 +28,8 @@ bool readAll(FILE* f, std::vector<uint8_t>* data, std::string* error) {
             *error = "unreadable: larger than 1 MiB";
             return false;
         }
-        if (n < sizeof chunk) break;
+        if (n < sizeof chunk)
+            break;
     }
     if (std::ferror(f)) {
         *error = std::string("unreadable: ") + std::strerror(errno ? errno : EIO);
@@ -38,18 +40,21 @@ bool readAll(FILE* f, std::vector<uint8_t>* data, std::string* error) {
 
 } // namespace
 
-bool readEdidInput(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+bool readEdidInput(const std::string& path, std::vector<uint8_t>* bytes, std::string* error)
+{
     std::vector<uint8_t> data;
     errno = 0;
     if (path == "-") {
-        if (!readAll(stdin, &data, error)) return false;
+        if (!readAll(stdin, &data, error))
+            return false;
     } else {
         std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
         if (!f) {
             *error = std::string("unreadable: ") + std::strerror(errno);
             return false;
         }
-        if (!readAll(f.get(), &data, error)) return false;
+        if (!readAll(f.get(), &data, error))
+            return false;
     }
     // A binary EDID starts with a zero byte, so it never passes for text.
     if (looksLikeText(data.data(), data.size()))
@@ -58,12 +63,15 @@ bool readEdidInput(const std::string& path, std::vector<uint8_t>* bytes, std::st
     return true;
 }
 
-std::string edidDefect(const std::vector<uint8_t>& bytes) {
+std::string edidDefect(const std::vector<uint8_t>& bytes)
+{
     if (bytes.size() < kBaseBlockSize)
         return "too short: " + std::to_string(bytes.size()) + " bytes, an EDID has at least 128";
-    if (std::memcmp(bytes.data(), kHeader, sizeof kHeader) != 0) return "wrong header";
+    if (std::memcmp(bytes.data(), kHeader, sizeof kHeader) != 0)
+        return "wrong header";
     unsigned sum = 0;
-    for (size_t i = 0; i < kBaseBlockSize; ++i) sum += bytes[i];
+    for (size_t i = 0; i < kBaseBlockSize; ++i)
+        sum += bytes[i];
     if (sum % 256 != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "bad checksum: base block sums to 0x%02X, not 0x00",

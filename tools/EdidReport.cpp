@@ -9,23 +9,29 @@ namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
 
-std::string format(const char* fmt, double a, double b) {
+std::string format(const char* fmt, double a, double b)
+{
     char text[64];
     std::snprintf(text, sizeof text, fmt, a, b);
     return text;
 }
 
-std::string hex16(uint16_t v) {
+std::string hex16(uint16_t v)
+{
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", v);
     return text;
 }
 
-nlohmann::ordered_json pointJson(const ColorPoint& p) { return {{"x", p.x}, {"y", p.y}}; }
+nlohmann::ordered_json pointJson(const ColorPoint& p)
+{
+    return {{"x", p.x}, {"y", p.y}};
+}
 
 } // namespace
 
-EdidFacts readEdidFacts(KaEdid* edid) {
+EdidFacts readEdidFacts(KaEdid* edid)
+{
     EdidFacts f;
     auto text = [](const char* s) { return s ? std::string(s) : std::string(); };
     f.manufacturer = text(KaGetEdidManufacturer(edid));
@@ -47,7 +53,8 @@ EdidFacts readEdidFacts(KaEdid* edid) {
     return f;
 }
 
-std::string manufactureDateText(const KaManufactureYear& date) {
+std::string manufactureDateText(const KaManufactureYear& date)
+{
     switch (date.type) {
     case 1:
         if (date.week > 0)
@@ -60,12 +67,15 @@ std::string manufactureDateText(const KaManufactureYear& date) {
     }
 }
 
-double diagonalInches(const KaScreenSize& size) {
-    if (size.width <= 0 || size.height <= 0) return 0;
+double diagonalInches(const KaScreenSize& size)
+{
+    if (size.width <= 0 || size.height <= 0)
+        return 0;
     return std::hypot(size.width, size.height) / kMillimetresPerInch;
 }
 
-std::string printableText(const std::string& text) {
+std::string printableText(const std::string& text)
+{
     std::string out;
     for (unsigned char c : text) {
         if (c >= 0x20 && c < 0x7f) {
@@ -79,11 +89,12 @@ std::string printableText(const std::string& text) {
     return out;
 }
 
-nlohmann::ordered_json edidToJson(const EdidFacts& f) {
+nlohmann::ordered_json edidToJson(const EdidFacts& f)
+{
     nlohmann::ordered_json date = {{"type", f.manufactureYear.type},
-                           {"year", f.manufactureYear.year},
-                           {"week", f.manufactureYear.week},
-                           {"text", manufactureDateText(f.manufactureYear)}};
+                                   {"year", f.manufactureYear.year},
+                                   {"week", f.manufactureYear.week},
+                                   {"text", manufactureDateText(f.manufactureYear)}};
     return {
         {"manufacturer", printableText(f.manufacturer)},
         {"manufacturerId", f.manufacturerId},
@@ -106,7 +117,8 @@ nlohmann::ordered_json edidToJson(const EdidFacts& f) {
     };
 }
 
-void printEdidText(std::ostream& out, const EdidFacts& f, const std::string& indent) {
+void printEdidText(std::ostream& out, const EdidFacts& f, const std::string& indent)
+{
     auto line = [&](const char* label, const std::string& value) {
         char head[32];
         std::snprintf(head, sizeof head, "%-22s", label);
@@ -121,7 +133,8 @@ void printEdidText(std::ostream& out, const EdidFacts& f, const std::string& ind
                                      std::to_string(f.preferredResolution.height));
     std::string size = format("%.0f x %.0f mm", f.screenSize.width, f.screenSize.height);
     const double diagonal = diagonalInches(f.screenSize);
-    if (diagonal > 0) size += format(" (%.1f\" diagonal)", diagonal, 0);
+    if (diagonal > 0)
+        size += format(" (%.1f\" diagonal)", diagonal, 0);
     line("physical size", size);
     line("manufactured", manufactureDateText(f.manufactureYear) + " (type " +
                              std::to_string(f.manufactureYear.type) + ")");

@@ -4,31 +4,40 @@
 namespace karvo2 {
 namespace {
 
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-bool isSeparator(char c) {
+bool isSeparator(char c)
+{
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == ',';
 }
 
-bool fail(std::vector<uint8_t>* out, std::string* error, std::string reason) {
+bool fail(std::vector<uint8_t>* out, std::string* error, std::string reason)
+{
     out->clear();
-    if (error) *error = std::move(reason);
+    if (error)
+        *error = std::move(reason);
     return false;
 }
 
 } // namespace
 
-bool parseHexText(const char* text, size_t size, std::vector<uint8_t>* out, std::string* error) {
+bool parseHexText(const char* text, size_t size, std::vector<uint8_t>* out, std::string* error)
+{
     out->clear();
-    int high = -1;  // the first digit of a byte in progress, or -1 between bytes
+    int high = -1; // the first digit of a byte in progress, or -1 between bytes
     for (size_t i = 0; i < size; ++i) {
         const char c = text[i];
-        if (isSeparator(c)) continue;
+        if (isSeparator(c))
+            continue;
         // "0x" is only a prefix between bytes: 'x' is never a digit, so this is unambiguous.
         if (high < 0 && c == '0' && i + 1 < size && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
             ++i;
@@ -44,16 +53,19 @@ bool parseHexText(const char* text, size_t size, std::vector<uint8_t>* out, std:
             high = -1;
         }
     }
-    if (high >= 0) return fail(out, error, "not hex: odd number of hex digits");
+    if (high >= 0)
+        return fail(out, error, "not hex: odd number of hex digits");
     return true;
 }
 
-bool looksLikeText(const uint8_t* data, size_t size) {
+bool looksLikeText(const uint8_t* data, size_t size)
+{
     for (size_t i = 0; i < size; ++i) {
         const uint8_t c = data[i];
         const bool printable = c >= 0x20 && c < 0x7f;
         const bool space = c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-        if (!printable && !space) return false;
+        if (!printable && !space)
+            return false;
     }
     return size > 0;
 }

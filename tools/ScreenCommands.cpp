@@ -17,17 +17,21 @@
 namespace karvo2 {
 namespace {
 
-int fail(const std::string& message) {
+int fail(const std::string& message)
+{
     reportError(message);
     return kExitError;
 }
 
-void printSelection(const Session& session, const std::vector<uint32_t>& indices, bool json) {
+void printSelection(const Session& session, const std::vector<uint32_t>& indices, bool json)
+{
     std::vector<ScreenFacts> chosen;
-    for (uint32_t i : indices) chosen.push_back(session.screens()[i]);
+    for (uint32_t i : indices)
+        chosen.push_back(session.screens()[i]);
     if (json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const ScreenFacts& s : chosen) list.push_back(screenToJson(s));
+        for (const ScreenFacts& s : chosen)
+            list.push_back(screenToJson(s));
         std::cout << nlohmann::ordered_json{{"screens", list}}.dump(2) << '\n';
     } else {
         printScreenTables(std::cout, chosen);
@@ -35,13 +39,16 @@ void printSelection(const Session& session, const std::vector<uint32_t>& indices
 }
 
 // The list index of a screen handle the library returned.
-uint32_t indexOf(KaScreen* screen) {
+uint32_t indexOf(KaScreen* screen)
+{
     for (uint32_t i = 0, n = KaGetScreenCount(); i < n; ++i)
-        if (KaGetScreenAtIndex(i) == screen) return i;
+        if (KaGetScreenAtIndex(i) == screen)
+            return i;
     return UINT32_MAX;
 }
 
-bool readWholeFile(const std::string& path, std::string* text, std::string* error) {
+bool readWholeFile(const std::string& path, std::string* text, std::string* error)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = "cannot read " + path + ": " + std::strerror(errno);
@@ -57,26 +64,35 @@ bool readWholeFile(const std::string& path, std::string* text, std::string* erro
 
 } // namespace
 
-int runScreens(const GlobalOptions& options, bool json, const std::string& svgFile) {
+int runScreens(const GlobalOptions& options, bool json, const std::string& svgFile)
+{
     Session session(options);
     std::string error;
-    if (!session.open(&error)) return fail(error);
+    if (!session.open(&error))
+        return fail(error);
     if (!svgFile.empty()) {
-        if (!writeTextAtomically(svgFile, desktopSvg(session.screens()), &error)) return fail(error);
+        if (!writeTextAtomically(svgFile, desktopSvg(session.screens()), &error))
+            return fail(error);
     }
     std::vector<uint32_t> all;
-    for (const ScreenFacts& s : session.screens()) all.push_back(s.index);
-    if (svgFile.empty() || json) printSelection(session, all, json);
-    else std::cout << "wrote " << svgFile << " (" << all.size() << " screens)\n";
-    if (!session.saveIfAsked(&error)) return fail(error);
+    for (const ScreenFacts& s : session.screens())
+        all.push_back(s.index);
+    if (svgFile.empty() || json)
+        printSelection(session, all, json);
+    else
+        std::cout << "wrote " << svgFile << " (" << all.size() << " screens)\n";
+    if (!session.saveIfAsked(&error))
+        return fail(error);
     return kExitOk;
 }
 
-int runFindMonitor(const GlobalOptions& options, const std::string& serial, const std::string& product,
-                   bool json) {
+int runFindMonitor(const GlobalOptions& options, const std::string& serial,
+                   const std::string& product, bool json)
+{
     Session session(options);
     std::string error;
-    if (!session.open(&error)) return fail(error);
+    if (!session.open(&error))
+        return fail(error);
     std::vector<uint32_t> found;
     const uint32_t count = KaGetScreenCountForMonitor(serial.c_str(), product.c_str());
     for (uint32_t i = 0; i < count; ++i)
@@ -89,7 +105,8 @@ int runFindMonitor(const GlobalOptions& options, const std::string& serial, cons
     return kExitOk;
 }
 
-int runFindPoint(const GlobalOptions& options, const std::string& pointText, bool json) {
+int runFindPoint(const GlobalOptions& options, const std::string& pointText, bool json)
+{
     long long x = 0, y = 0;
     char tail = 0;
     if (std::sscanf(pointText.c_str(), "%lld,%lld%c", &x, &y, &tail) != 2 || x < INT32_MIN ||
@@ -97,11 +114,13 @@ int runFindPoint(const GlobalOptions& options, const std::string& pointText, boo
         return fail("--point takes X,Y with two whole numbers, not \"" + pointText + "\"");
     Session session(options);
     std::string error;
-    if (!session.open(&error)) return fail(error);
+    if (!session.open(&error))
+        return fail(error);
     const KaPoint point = KaPointMake(static_cast<int32_t>(x), static_cast<int32_t>(y));
     std::vector<uint32_t> found;
     const uint32_t count = KaGetScreenCountForPoint(point);
-    for (uint32_t i = 0; i < count; ++i) found.push_back(indexOf(KaGetScreenForPointAtIndex(point, i)));
+    for (uint32_t i = 0; i < count; ++i)
+        found.push_back(indexOf(KaGetScreenForPointAtIndex(point, i)));
     if (found.empty() && !json) {
         std::cout << "no screen contains (" << x << ", " << y << ")\n";
         return kExitOk;
@@ -111,24 +130,29 @@ int runFindPoint(const GlobalOptions& options, const std::string& pointText, boo
 }
 
 int runProfile(const GlobalOptions& options, const std::string& index, const std::string& setPath,
-               bool clear, bool json) {
+               bool clear, bool json)
+{
     Session session(options);
     std::string error;
-    if (!session.open(&error)) return fail(error);
+    if (!session.open(&error))
+        return fail(error);
     uint32_t n = 0;
     KaScreen* screen = session.screenAt(index, &n, &error);
-    if (!screen) return fail(error);
+    if (!screen)
+        return fail(error);
     if (!setPath.empty() || clear) {
         if (!KaSetScreenProfile(screen, clear ? nullptr : setPath.c_str()))
             return fail("screen " + index + ": the system refused the profile " +
                         (clear ? std::string("removal") : "\"" + setPath + "\""));
-        if (!session.saveIfAsked(&error)) return fail(error);
+        if (!session.saveIfAsked(&error))
+            return fail(error);
     }
     std::string path;
     uint32_t size = 0;
     if (KaGetScreenProfile(screen, nullptr, &size) && size > 0) {
         std::vector<char> buffer(size, 0);
-        if (KaGetScreenProfile(screen, buffer.data(), &size)) path.assign(buffer.data());
+        if (KaGetScreenProfile(screen, buffer.data(), &size))
+            path.assign(buffer.data());
     }
     if (json) {
         std::cout << nlohmann::ordered_json{{"index", n},
@@ -144,27 +168,33 @@ int runProfile(const GlobalOptions& options, const std::string& index, const std
 }
 
 int runGamma(const GlobalOptions& options, const std::string& index, const std::string& csvFile,
-             bool identity) {
+             bool identity)
+{
     GammaRamp ramp;
     std::string error;
     if (!csvFile.empty()) {
         std::string text;
-        if (!readWholeFile(csvFile, &text, &error)) return fail(error);
-        if (!parseGammaCsv(text, &ramp, &error)) return fail(csvFile + ": " + error);
+        if (!readWholeFile(csvFile, &text, &error))
+            return fail(error);
+        if (!parseGammaCsv(text, &ramp, &error))
+            return fail(csvFile + ": " + error);
     } else if (identity) {
         ramp = identityRamp();
     }
     Session session(options);
-    if (!session.open(&error)) return fail(error);
+    if (!session.open(&error))
+        return fail(error);
     uint32_t n = 0;
     KaScreen* screen = session.screenAt(index, &n, &error);
-    if (!screen) return fail(error);
+    if (!screen)
+        return fail(error);
     if (!KaSupportsScreenGraphicsCardGamma(screen))
         return fail("screen " + index + " has no graphics-card gamma table");
     if (!csvFile.empty() || identity) {
         if (!KaSetScreenGraphicsCardGamma(screen, &ramp.red, &ramp.green, &ramp.blue))
             return fail("screen " + index + ": the display services refused the gamma ramp");
-        if (!session.saveIfAsked(&error)) return fail(error);
+        if (!session.saveIfAsked(&error))
+            return fail(error);
     }
     GammaRamp current;
     if (!KaGetScreenGraphicsCardGamma(screen, &current.red, &current.green, &current.blue))
@@ -173,20 +203,25 @@ int runGamma(const GlobalOptions& options, const std::string& index, const std::
     return kExitOk;
 }
 
-int runGamut(const GlobalOptions& options, const std::string& index, const std::string& svgFile) {
+int runGamut(const GlobalOptions& options, const std::string& index, const std::string& svgFile)
+{
     Session session(options);
     std::string error;
-    if (!session.open(&error)) return fail(error);
+    if (!session.open(&error))
+        return fail(error);
     uint32_t n = 0;
-    if (!session.screenAt(index, &n, &error)) return fail(error);
+    if (!session.screenAt(index, &n, &error))
+        return fail(error);
     const ScreenFacts& s = session.screens()[n];
     const EdidFacts& e = s.edid;
     if (!s.hasEdid || (e.red.x == 0 && e.red.y == 0 && e.green.x == 0 && e.green.y == 0 &&
                        e.blue.x == 0 && e.blue.y == 0))
         return fail("screen " + index + " has no monitor chromaticity to draw");
-    if (!writeTextAtomically(svgFile, gamutSvg(s), &error)) return fail(error);
+    if (!writeTextAtomically(svgFile, gamutSvg(s), &error))
+        return fail(error);
     std::cout << "wrote " << svgFile << " (screen " << n << ", "
-              << (e.productName.empty() ? std::string("unnamed monitor") : printableText(e.productName))
+              << (e.productName.empty() ? std::string("unnamed monitor")
+                                        : printableText(e.productName))
               << ")\n";
     return kExitOk;
 }

@@ -10,13 +10,15 @@
 
 namespace karvo2 {
 
-std::string fixed(double v, int decimals) {
+std::string fixed(double v, int decimals)
+{
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, v);
     return text;
 }
 
-EnumerationEvidence findScreens() {
+EnumerationEvidence findScreens()
+{
     const bool wasOn = macsim::journalEnabled();
     macsim::clearJournal();
     macsim::setJournalEnabled(true);
@@ -30,10 +32,14 @@ EnumerationEvidence findScreens() {
 }
 
 std::string sourceOfRecord(bool hasEdid, const EdidFacts& edid, uint32_t displayId,
-                           const std::string& location, const EnumerationEvidence& evidence) {
-    if (!hasEdid) return "none";
-    if (edid.byteCount > 0) return "IOKit EDID";
-    if (evidence.coreDisplayAsked.count(displayId)) return "CoreDisplay";
+                           const std::string& location, const EnumerationEvidence& evidence)
+{
+    if (!hasEdid)
+        return "none";
+    if (edid.byteCount > 0)
+        return "IOKit EDID";
+    if (evidence.coreDisplayAsked.count(displayId))
+        return "CoreDisplay";
     for (const macsim::Service& service : macsim::world().services)
         if (!location.empty() && service.path == location &&
             (service.className == "AppleCLCD2" || service.className == "IOMobileFramebufferShim"))
@@ -41,7 +47,8 @@ std::string sourceOfRecord(bool hasEdid, const EdidFacts& edid, uint32_t display
     return "unknown";
 }
 
-ScreenFacts readScreen(KaScreen* screen, uint32_t index, const EnumerationEvidence& evidence) {
+ScreenFacts readScreen(KaScreen* screen, uint32_t index, const EnumerationEvidence& evidence)
+{
     ScreenFacts s;
     s.index = index;
     s.displayId = KaGetMacScreenDisplayId(screen);
@@ -57,13 +64,15 @@ ScreenFacts readScreen(KaScreen* screen, uint32_t index, const EnumerationEviden
     s.location = location ? location : "";
     KaEdid* edid = KaGetScreenEdid(screen);
     s.hasEdid = edid != nullptr;
-    if (edid) s.edid = readEdidFacts(edid);
+    if (edid)
+        s.edid = readEdidFacts(edid);
     s.edidSource = sourceOfRecord(s.hasEdid, s.edid, s.displayId, s.location, evidence);
     s.profileSupported = KaSupportsScreenProfile(screen);
     uint32_t size = 0;
     if (KaGetScreenProfile(screen, nullptr, &size) && size > 0) {
         std::vector<char> buffer(size, 0);
-        if (KaGetScreenProfile(screen, buffer.data(), &size)) s.profilePath.assign(buffer.data());
+        if (KaGetScreenProfile(screen, buffer.data(), &size))
+            s.profilePath.assign(buffer.data());
     }
     s.gammaSupported = KaSupportsScreenGraphicsCardGamma(screen);
     // The C interface has no call for the table length; ask the display services
@@ -72,11 +81,14 @@ ScreenFacts readScreen(KaScreen* screen, uint32_t index, const EnumerationEviden
     return s;
 }
 
-nlohmann::ordered_json screenToJson(const ScreenFacts& s) {
+nlohmann::ordered_json screenToJson(const ScreenFacts& s)
+{
     nlohmann::ordered_json j;
     j["index"] = s.index;
     j["displayId"] = s.displayId;
-    j["bounds"] = {{"x", s.bounds.x}, {"y", s.bounds.y}, {"width", s.bounds.width},
+    j["bounds"] = {{"x", s.bounds.x},
+                   {"y", s.bounds.y},
+                   {"width", s.bounds.width},
                    {"height", s.bounds.height}};
     j["renderingSize"] = {{"width", s.renderingSize.width}, {"height", s.renderingSize.height}};
     j["scale"] = {{"x", s.scale.x}, {"y", s.scale.y}};
@@ -94,53 +106,63 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s) {
         j["monitor"] = nullptr;
     }
     j["profile"] = {{"supported", s.profileSupported},
-                    {"path", s.profilePath.empty() ? nlohmann::ordered_json(nullptr)
-                                                   : nlohmann::ordered_json(printableText(s.profilePath))}};
+                    {"path", s.profilePath.empty()
+                                 ? nlohmann::ordered_json(nullptr)
+                                 : nlohmann::ordered_json(printableText(s.profilePath))}};
     j["gamma"] = {{"supported", s.gammaSupported}, {"capacity", s.gammaCapacity}};
     return j;
 }
 
 // "2023-W40", "2022", "MY 2018" or "-": the date in a narrow column.
-static std::string shortDateText(const KaManufactureYear& date) {
+static std::string shortDateText(const KaManufactureYear& date)
+{
     if (date.type == 1 && date.week > 0) {
         char text[32];
         std::snprintf(text, sizeof text, "%d-W%02d", date.year, date.week);
         return text;
     }
-    if (date.type == 1) return std::to_string(date.year);
-    if (date.type == 2) return "MY " + std::to_string(date.year);
+    if (date.type == 1)
+        return std::to_string(date.year);
+    if (date.type == 2)
+        return "MY " + std::to_string(date.year);
     return "-";
 }
 
-void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens) {
+void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens)
+{
     if (screens.empty()) {
         out << "no screens\n";
         return;
     }
     TextTable geometry({"#", "display", "bounds", "pixels", "scale", "Hz", "rot", "bpp", "flags"});
-    TextTable monitor({"#", "maker", "product", "serial", "preferred", "size", "made", "Zelvo", "source"});
+    TextTable monitor(
+        {"#", "maker", "product", "serial", "preferred", "size", "made", "Zelvo", "source"});
     TextTable system({"#", "gamma", "profile"});
     TextTable locations({"#", "location"});
     for (const ScreenFacts& s : screens) {
         const std::string index = std::to_string(s.index);
         std::string flags;
-        if (s.primary) flags += "main";
-        if (s.mirroring) flags += flags.empty() ? "mirror" : " mirror";
+        if (s.primary)
+            flags += "main";
+        if (s.mirroring)
+            flags += flags.empty() ? "mirror" : " mirror";
         char id[16];
         std::snprintf(id, sizeof id, "0x%08X", s.displayId);
-        geometry.add({index, id,
-                      "(" + std::to_string(s.bounds.x) + ", " + std::to_string(s.bounds.y) + ") " +
-                          std::to_string(s.bounds.width) + "x" + std::to_string(s.bounds.height),
-                      std::to_string(s.renderingSize.width) + "x" + std::to_string(s.renderingSize.height),
-                      fixed(s.scale.x, 1), fixed(s.refreshRate, 2), std::to_string(s.rotation),
-                      std::to_string(s.colorDepth), flags.empty() ? "-" : flags});
+        geometry.add(
+            {index, id,
+             "(" + std::to_string(s.bounds.x) + ", " + std::to_string(s.bounds.y) + ") " +
+                 std::to_string(s.bounds.width) + "x" + std::to_string(s.bounds.height),
+             std::to_string(s.renderingSize.width) + "x" + std::to_string(s.renderingSize.height),
+             fixed(s.scale.x, 1), fixed(s.refreshRate, 2), std::to_string(s.rotation),
+             std::to_string(s.colorDepth), flags.empty() ? "-" : flags});
         if (s.hasEdid) {
             const EdidFacts& e = s.edid;
             std::string size = "-";
             if (e.screenSize.width > 0 || e.screenSize.height > 0) {
                 size = fixed(e.screenSize.width, 0) + "x" + fixed(e.screenSize.height, 0) + "mm";
                 const double diagonal = diagonalInches(e.screenSize);
-                if (diagonal > 0) size += " " + fixed(diagonal, 1) + "\"";
+                if (diagonal > 0)
+                    size += " " + fixed(diagonal, 1) + "\"";
             }
             monitor.add({index, printableText(e.manufacturer), printableText(e.productName),
                          printableText(e.serialNumber),

@@ -29,9 +29,9 @@ struct ScreenFacts {
     std::string location;
     bool hasEdid = false;
     EdidFacts edid;
-    std::string edidSource;     // see sourceOfRecord()
+    std::string edidSource; // see sourceOfRecord()
     bool profileSupported = false;
-    std::string profilePath;    // empty when none is known
+    std::string profilePath; // empty when none is known
     bool gammaSupported = false;
     uint32_t gammaCapacity = 0; // entries of the hardware table, 0 when none
 };

@@ -12,11 +12,14 @@
 
 namespace karvo2 {
 
-Session::~Session() {
-    if (m_opened) KaReleaseScreens();
+Session::~Session()
+{
+    if (m_opened)
+        KaReleaseScreens();
 }
 
-bool Session::open(std::string* error) {
+bool Session::open(std::string* error)
+{
     if (m_options.worldFile.empty()) {
         buildDemoWorld();
     } else {
@@ -29,34 +32,43 @@ bool Session::open(std::string* error) {
     }
     // The stand-in logging library prints each message to stderr with this set;
     // it reads it when the library first logs, during the first enumeration.
-    if (m_options.trace) setenv("SCRILO_STANDIN_STDERR", "1", 1);
+    if (m_options.trace)
+        setenv("SCRILO_STANDIN_STDERR", "1", 1);
     m_opened = true;
     m_evidence = findScreens();
     const uint32_t count = KaGetScreenCount();
-    for (uint32_t i = 0; i < count; ++i) m_screens.push_back(readScreen(KaGetScreenAtIndex(i), i, m_evidence));
+    for (uint32_t i = 0; i < count; ++i)
+        m_screens.push_back(readScreen(KaGetScreenAtIndex(i), i, m_evidence));
     return true;
 }
 
-KaScreen* Session::screenAt(const std::string& index, uint32_t* number, std::string* error) const {
+KaScreen* Session::screenAt(const std::string& index, uint32_t* number, std::string* error) const
+{
     char* end = nullptr;
     errno = 0;
     const unsigned long n = std::strtoul(index.c_str(), &end, 10);
-    const bool numeric = !index.empty() && index[0] != '-' && index[0] != '+' && *end == '\0' && errno == 0;
+    const bool numeric =
+        !index.empty() && index[0] != '-' && index[0] != '+' && *end == '\0' && errno == 0;
     if (!numeric || n >= m_screens.size()) {
-        *error = "no screen " + index + ": the world has " + std::to_string(m_screens.size()) +
-                 " screen" + (m_screens.size() == 1 ? "" : "s") +
-                 (m_screens.empty() ? "" : ", numbered 0 to " + std::to_string(m_screens.size() - 1));
+        *error =
+            "no screen " + index + ": the world has " + std::to_string(m_screens.size()) +
+            " screen" + (m_screens.size() == 1 ? "" : "s") +
+            (m_screens.empty() ? "" : ", numbered 0 to " + std::to_string(m_screens.size() - 1));
         return nullptr;
     }
     *number = static_cast<uint32_t>(n);
     return KaGetScreenAtIndex(*number);
 }
 
-bool Session::saveIfAsked(std::string* error) const {
-    if (m_options.saveFile.empty()) return true;
+bool Session::saveIfAsked(std::string* error) const
+{
+    if (m_options.saveFile.empty())
+        return true;
     return writeFileAtomically(
         m_options.saveFile,
-        [](const std::string& temp, std::string* reason) { return macsim::saveWorldFile(temp, reason); },
+        [](const std::string& temp, std::string* reason) {
+            return macsim::saveWorldFile(temp, reason);
+        },
         error);
 }
 

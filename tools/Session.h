@@ -11,8 +11,8 @@
 namespace karvo2 {
 
 struct GlobalOptions {
-    std::string worldFile;  // empty: the built-in demo world
-    std::string saveFile;   // empty: nothing is saved
+    std::string worldFile; // empty: the built-in demo world
+    std::string saveFile;  // empty: nothing is saved
     bool trace = false;
 };
 

@@ -18,26 +18,39 @@ struct Gamut {
 const Gamut kSrgb = {{0.640, 0.330}, {0.300, 0.600}, {0.150, 0.060}};
 const Gamut kDisplayP3 = {{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}};
 
-std::string num(double v) {
+std::string num(double v)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", v);
     return text;
 }
-double px(double x) { return kGamutLeft + x * kGamutScale; }
-double py(double y) { return kGamutTop + (0.9 - y) * kGamutScale; }
-std::string point(const ColorPoint& p) { return num(px(p.x)) + "," + num(py(p.y)); }
+double px(double x)
+{
+    return kGamutLeft + x * kGamutScale;
+}
+double py(double y)
+{
+    return kGamutTop + (0.9 - y) * kGamutScale;
+}
+std::string point(const ColorPoint& p)
+{
+    return num(px(p.x)) + "," + num(py(p.y));
+}
 
 void polygon(std::ostringstream& svg, const char* id, const Gamut& g, const char* colour,
-             const char* dash) {
+             const char* dash)
+{
     svg << "<polygon id=\"" << id << "\" points=\"" << point(g.red) << ' ' << point(g.green) << ' '
         << point(g.blue) << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2\"";
-    if (*dash) svg << " stroke-dasharray=\"" << dash << "\"";
+    if (*dash)
+        svg << " stroke-dasharray=\"" << dash << "\"";
     svg << "/>\n";
 }
 
 } // namespace
 
-std::string gamutSvg(const ScreenFacts& s) {
+std::string gamutSvg(const ScreenFacts& s)
+{
     const double width = kGamutLeft + 0.8 * kGamutScale + 200;
     const double height = kGamutTop + 0.9 * kGamutScale + 50;
     std::ostringstream svg;
@@ -50,10 +63,11 @@ std::string gamutSvg(const ScreenFacts& s) {
     for (int i = 0; i <= 9; ++i) {
         const double v = i / 10.0;
         if (i <= 8)
-            svg << "<line x1=\"" << num(px(v)) << "\" y1=\"" << num(py(0)) << "\" x2=\"" << num(px(v))
-                << "\" y2=\"" << num(py(0.9)) << "\" stroke=\"#e0e0e0\"/>\n"
+            svg << "<line x1=\"" << num(px(v)) << "\" y1=\"" << num(py(0)) << "\" x2=\""
+                << num(px(v)) << "\" y2=\"" << num(py(0.9)) << "\" stroke=\"#e0e0e0\"/>\n"
                 << "<text x=\"" << num(px(v)) << "\" y=\"" << num(py(0) + 18)
-                << "\" font-size=\"12\" text-anchor=\"middle\">" << num(v).substr(0, 3) << "</text>\n";
+                << "\" font-size=\"12\" text-anchor=\"middle\">" << num(v).substr(0, 3)
+                << "</text>\n";
         svg << "<line x1=\"" << num(px(0)) << "\" y1=\"" << num(py(v)) << "\" x2=\"" << num(px(0.8))
             << "\" y2=\"" << num(py(v)) << "\" stroke=\"#e0e0e0\"/>\n"
             << "<text x=\"" << num(px(0) - 8) << "\" y=\"" << num(py(v) + 4)
@@ -70,7 +84,8 @@ std::string gamutSvg(const ScreenFacts& s) {
     svg << " Z\" fill=\"#fbfbf0\" stroke=\"black\" stroke-width=\"1.5\"/>\n";
     for (size_t i = 0; i < kCie1931LocusSize; ++i) {
         const LocusPoint& p = kCie1931Locus[i];
-        if (p.nanometres < 460 || p.nanometres > 620 || p.nanometres % 20) continue;
+        if (p.nanometres < 460 || p.nanometres > 620 || p.nanometres % 20)
+            continue;
         svg << "<text x=\"" << num(px(p.x) + (p.x < 0.2 ? -8 : 8)) << "\" y=\"" << num(py(p.y))
             << "\" font-size=\"10\" text-anchor=\"" << (p.x < 0.2 ? "end" : "start") << "\">"
             << p.nanometres << "</text>\n";
@@ -84,7 +99,11 @@ std::string gamutSvg(const ScreenFacts& s) {
     // Legend.
     const double lx = px(0.8) + 20;
     const std::string name = s.edid.productName.empty() ? "monitor" : s.edid.productName;
-    struct Entry { const char* colour; const char* dash; std::string text; };
+    struct Entry {
+        const char* colour;
+        const char* dash;
+        std::string text;
+    };
     const Entry entries[] = {{"#d02020", "", xmlEscape(name)},
                              {"#2a9d2a", "2 3", "Display P3"},
                              {"#888888", "6 4", "sRGB"}};
@@ -92,7 +111,8 @@ std::string gamutSvg(const ScreenFacts& s) {
         const double y = kGamutTop + 20 + 24 * i;
         svg << "<line x1=\"" << lx << "\" y1=\"" << y << "\" x2=\"" << lx + 24 << "\" y2=\"" << y
             << "\" stroke=\"" << entries[i].colour << "\" stroke-width=\"2\"";
-        if (*entries[i].dash) svg << " stroke-dasharray=\"" << entries[i].dash << "\"";
+        if (*entries[i].dash)
+            svg << " stroke-dasharray=\"" << entries[i].dash << "\"";
         svg << "/>\n<text x=\"" << lx + 30 << "\" y=\"" << y + 4 << "\" font-size=\"12\">"
             << entries[i].text << "</text>\n";
     }

@@ -18,7 +18,7 @@ public:
     void print(std::ostream& out, size_t width) const;
 
 private:
-    std::vector<std::vector<std::string>> m_rows;  // the header first
+    std::vector<std::vector<std::string>> m_rows; // the header first
 };
 
 } // namespace karvo2

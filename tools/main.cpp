@@ -8,19 +8,25 @@
 
 namespace karvo2 {
 
-void reportError(const std::string& message) { std::cerr << "karvo2: " << message << '\n'; }
+void reportError(const std::string& message)
+{
+    std::cerr << "karvo2: " << message << '\n';
+}
 
 } // namespace karvo2
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     using namespace karvo2;
     CLI::App app{"karvo2 - what libkarvo2 tells an application about its displays.\n"
                  "Runs on the built-in demo Mac unless --world names a world file.",
                  "karvo2"};
     app.require_subcommand(1, 1);
     GlobalOptions global;
-    app.add_option("--world", global.worldFile, "World file (XML property list, see macsim/README.md)");
-    app.add_option("--save", global.saveFile, "After a change, write the changed world to this file");
+    app.add_option("--world", global.worldFile,
+                   "World file (XML property list, see macsim/README.md)");
+    app.add_option("--save", global.saveFile,
+                   "After a change, write the changed world to this file");
     app.add_flag("--trace", global.trace, "Show the library's enumeration trace on stderr");
 
     bool json = false;
@@ -38,8 +44,10 @@ int main(int argc, char** argv) {
     CLI::App* find = addCommand("find", "The screens showing a monitor, or containing a point");
     std::string serial, product, point;
     find->add_flag("--json", json, "Print one JSON document");
-    CLI::Option* serialOption = find->add_option("--serial", serial, "Serial number text of the monitor");
-    CLI::Option* productOption = find->add_option("--product", product, "Product name (up to its first '-')");
+    CLI::Option* serialOption =
+        find->add_option("--serial", serial, "Serial number text of the monitor");
+    CLI::Option* productOption =
+        find->add_option("--product", product, "Product name (up to its first '-')");
     CLI::Option* pointOption = find->add_option("--point", point, "Desktop point X,Y");
     serialOption->needs(productOption)->excludes(pointOption);
     productOption->needs(serialOption)->excludes(pointOption);
@@ -49,17 +57,20 @@ int main(int argc, char** argv) {
     bool profileClear = false;
     profile->add_option("N", profileIndex, "Screen index")->required();
     profile->add_flag("--json", json, "Print one JSON document");
-    CLI::Option* setProfile = profile->add_option("--set", profilePath, "Assign the profile file at PATH");
+    CLI::Option* setProfile =
+        profile->add_option("--set", profilePath, "Assign the profile file at PATH");
     profile->add_flag("--clear", profileClear, "Remove the custom profile")->excludes(setProfile);
 
     CLI::App* gamma = addCommand("gamma", "Print (as CSV) or change the gamma ramp of screen N");
     std::string gammaIndex, gammaCsv;
     bool gammaIdentity = false;
     gamma->add_option("N", gammaIndex, "Screen index")->required();
-    CLI::Option* setGamma = gamma->add_option("--set", gammaCsv, "Load the ramp from a CSV of 256 rows r,g,b");
+    CLI::Option* setGamma =
+        gamma->add_option("--set", gammaCsv, "Load the ramp from a CSV of 256 rows r,g,b");
     gamma->add_flag("--identity", gammaIdentity, "Load the identity ramp")->excludes(setGamma);
 
-    CLI::App* gamut = addCommand("gamut", "Draw the monitor gamut of screen N on the CIE 1931 diagram");
+    CLI::App* gamut =
+        addCommand("gamut", "Draw the monitor gamut of screen N on the CIE 1931 diagram");
     std::string gamutIndex, gamutSvgFile;
     gamut->add_option("N", gamutIndex, "Screen index")->required();
     gamut->add_option("--svg", gamutSvgFile, "SVG file to write")->required();
@@ -83,14 +94,19 @@ int main(int argc, char** argv) {
     }
 
     try {
-        if (edid->parsed()) return runEdid(edidFiles, json);
-        if (screens->parsed()) return runScreens(global, json, screensSvg);
+        if (edid->parsed())
+            return runEdid(edidFiles, json);
+        if (screens->parsed())
+            return runScreens(global, json, screensSvg);
         if (find->parsed())
             return pointOption->count() ? runFindPoint(global, point, json)
                                         : runFindMonitor(global, serial, product, json);
-        if (profile->parsed()) return runProfile(global, profileIndex, profilePath, profileClear, json);
-        if (gamma->parsed()) return runGamma(global, gammaIndex, gammaCsv, gammaIdentity);
-        if (gamut->parsed()) return runGamut(global, gamutIndex, gamutSvgFile);
+        if (profile->parsed())
+            return runProfile(global, profileIndex, profilePath, profileClear, json);
+        if (gamma->parsed())
+            return runGamma(global, gammaIndex, gammaCsv, gammaIdentity);
+        if (gamut->parsed())
+            return runGamut(global, gamutIndex, gamutSvgFile);
     } catch (const std::exception& e) {
         reportError(e.what());
         return kExitError;

@@ -60,21 +60,24 @@ static std::string edidName(const std::vector<uint8_t>& edid)
     return std::string();
 }
 
-Display& addIntelMonitor(uint32_t id, const std::vector<uint8_t>& edid, uint32_t vendor, uint32_t product,
-                         uint32_t serial, double x, double y, double width, double height)
+Display& addIntelMonitor(uint32_t id, const std::vector<uint8_t>& edid, uint32_t vendor,
+                         uint32_t product, uint32_t serial, double x, double y, double width,
+                         double height)
 {
     Lock lock(state().mutex);
     World& w = state().world;
     const size_t index = w.services.size();
-    const std::string path = "IOService:/AppleACPIPlatformExpert/PCI0@0/AppleACPIPCI/IGPU@2/AppleIntelFramebuffer@" +
-                             std::to_string(index) + "/display0/AppleDisplay";
+    const std::string path =
+        "IOService:/AppleACPIPlatformExpert/PCI0@0/AppleACPIPCI/IGPU@2/AppleIntelFramebuffer@" +
+        std::to_string(index) + "/display0/AppleDisplay";
     Value info = Value::dict({{"IODisplayLocation", path},
                               {"IODisplayEDID", Value::data(edid)},
                               {"DisplayVendorID", vendor},
                               {"DisplayProductID", product},
                               {"DisplaySerialNumber", serial},
                               {"DisplayProductName", Value::dict({{"en_US", edidName(edid)}})}});
-    Service& svc = addService("IODisplayConnect", path.substr(0, path.size() - std::string("/AppleDisplay").size()));
+    Service& svc = addService("IODisplayConnect",
+                              path.substr(0, path.size() - std::string("/AppleDisplay").size()));
     svc.displayInfo = info;
     Display& d = addDisplay(id, x, y, width, height);
     d.numbers(vendor, product, serial);
@@ -89,7 +92,9 @@ std::vector<uint8_t> makeEdid(const std::string& manufacturer, uint16_t product,
     std::vector<uint8_t> e(128, 0);
     const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
     std::copy(header, header + 8, e.begin());
-    auto letter = [&](size_t i) { return i < manufacturer.size() ? (manufacturer[i] - 'A' + 1) & 0x1F : 1; };
+    auto letter = [&](size_t i) {
+        return i < manufacturer.size() ? (manufacturer[i] - 'A' + 1) & 0x1F : 1;
+    };
     const unsigned code = static_cast<unsigned>((letter(0) << 10) | (letter(1) << 5) | letter(2));
     e[8] = static_cast<uint8_t>(code >> 8);
     e[9] = static_cast<uint8_t>(code & 0xFF);
@@ -97,15 +102,15 @@ std::vector<uint8_t> makeEdid(const std::string& manufacturer, uint16_t product,
     e[11] = static_cast<uint8_t>(product >> 8);
     for (int i = 0; i < 4; ++i)
         e[12 + i] = static_cast<uint8_t>(serial >> (8 * i));
-    e[16] = 12;              // week
-    e[17] = 2021 - 1990;     // year
+    e[16] = 12;          // week
+    e[17] = 2021 - 1990; // year
     e[18] = 1;
-    e[19] = 4;               // EDID 1.4
-    e[20] = 0xA5;            // digital, 8 bits per colour, DisplayPort
+    e[19] = 4;    // EDID 1.4
+    e[20] = 0xA5; // digital, 8 bits per colour, DisplayPort
     e[21] = static_cast<uint8_t>(std::clamp(hcm, 0, 255));
     e[22] = static_cast<uint8_t>(std::clamp(vcm, 0, 255));
-    e[23] = 0x78;            // gamma 2.2
-    e[24] = 0x3A;            // features: RGB, sRGB default, preferred timing is native
+    e[23] = 0x78; // gamma 2.2
+    e[24] = 0x3A; // features: RGB, sRGB default, preferred timing is native
     // sRGB-like chromaticity (10-bit values).
     const uint8_t chroma[10] = {0xEE, 0x91, 0xA3, 0x54, 0x4C, 0x99, 0x26, 0x0F, 0x50, 0x54};
     std::copy(chroma, chroma + 10, e.begin() + 25);
@@ -145,7 +150,8 @@ std::vector<uint8_t> makeEdid(const std::string& manufacturer, uint16_t product,
             e[off + 5 + i] = 0x20;
     };
     // Range limits: 48-75 Hz vertical, 30-90 kHz horizontal, 170 MHz.
-    const uint8_t range[18] = {0, 0, 0, 0xFD, 0, 48, 75, 30, 90, 17, 0, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
+    const uint8_t range[18] = {0,  0, 0,    0xFD, 0,    48,   75,   30,   90,
+                               17, 0, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
     std::copy(range, range + 18, e.begin() + 72);
     text(90, 0xFC, name);
     text(108, 0xFF, "MS" + std::to_string(serial));

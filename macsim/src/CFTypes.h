@@ -28,7 +28,9 @@ struct __CFBoolean : macsim::detail::Object {
 struct __CFString : macsim::detail::Object {
     __CFString() : Object(macsim::detail::kTypeString) {}
     explicit __CFString(std::string text, bool immortalObject = false)
-        : Object(macsim::detail::kTypeString, immortalObject), utf8(std::move(text)) {}
+        : Object(macsim::detail::kTypeString, immortalObject), utf8(std::move(text))
+    {
+    }
     std::string utf8;
 };
 
@@ -67,7 +69,7 @@ struct __CFDictionary : macsim::detail::Object {
 
 struct __CFURL : macsim::detail::Object {
     __CFURL() : Object(macsim::detail::kTypeURL) {}
-    std::string path;  // absolute POSIX path; directories end with "/"
+    std::string path; // absolute POSIX path; directories end with "/"
 };
 
 struct __CFUUID : macsim::detail::Object {
@@ -99,8 +101,7 @@ struct MacsimScreenObject : macsim::detail::Object {
 namespace macsim {
 namespace detail {
 
-template <class T>
-T* create(Category category = Category::CF)
+template <class T> T* create(Category category = Category::CF)
 {
     T* obj = new T();
     registerObject(obj, category);

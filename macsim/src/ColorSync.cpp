@@ -108,7 +108,8 @@ CFDictionaryRef ColorSyncDeviceCopyDeviceInfo(CFStringRef deviceClass, CFUUIDRef
 {
     MACSIM_LOCK;
     const uint8_t* b = uuidBytes(devID);
-    journalCall("ColorSyncDeviceCopyDeviceInfo", {stringText(deviceClass), b ? formatUuid(b) : "(null)"});
+    journalCall("ColorSyncDeviceCopyDeviceInfo",
+                {stringText(deviceClass), b ? formatUuid(b) : "(null)"});
     if (!isDisplayClass(deviceClass) || shouldFail(Fault::ColorSyncDeviceInfo))
         return nullptr;
     const Display* d = displayForUuid(devID, "ColorSyncDeviceCopyDeviceInfo");
@@ -118,7 +119,8 @@ CFDictionaryRef ColorSyncDeviceCopyDeviceInfo(CFStringRef deviceClass, CFUUIDRef
     info.set("DeviceClass", "mntr");
     for (const Value::Entry& e : d->colorSync->entries())
         info.set(e.first, e.second);
-    auto* dict = const_cast<__CFDictionary*>(static_cast<const __CFDictionary*>(makeColorSyncCF(info)));
+    auto* dict =
+        const_cast<__CFDictionary*>(static_cast<const __CFDictionary*>(makeColorSyncCF(info)));
     // The device ID is a CFUUID, which a Value cannot hold.
     CFStringRef key = makeString("DeviceID");
     long i = dict->indexOf(key);
@@ -133,13 +135,16 @@ CFDictionaryRef ColorSyncDeviceCopyDeviceInfo(CFStringRef deviceClass, CFUUIDRef
     return dict;
 }
 
-bool ColorSyncDeviceSetCustomProfiles(CFStringRef deviceClass, CFUUIDRef deviceID, CFDictionaryRef profileInfo)
+bool ColorSyncDeviceSetCustomProfiles(CFStringRef deviceClass, CFUUIDRef deviceID,
+                                      CFDictionaryRef profileInfo)
 {
     MACSIM_LOCK;
     const uint8_t* b = uuidBytes(deviceID);
-    auto* info = lookupAs<__CFDictionary>(profileInfo, kTypeDictionary, "ColorSyncDeviceSetCustomProfiles");
+    auto* info =
+        lookupAs<__CFDictionary>(profileInfo, kTypeDictionary, "ColorSyncDeviceSetCustomProfiles");
     journalCall("ColorSyncDeviceSetCustomProfiles",
-                {stringText(deviceClass), b ? formatUuid(b) : "(null)", info ? describePairs(info) : "(null)"});
+                {stringText(deviceClass), b ? formatUuid(b) : "(null)",
+                 info ? describePairs(info) : "(null)"});
     if (!isDisplayClass(deviceClass) || !info || shouldFail(Fault::SetCustomProfiles))
         return false;
     Display* d = displayForUuid(deviceID, "ColorSyncDeviceSetCustomProfiles");

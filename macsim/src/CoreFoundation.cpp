@@ -42,9 +42,12 @@ static CFHashCode typeHash(const void* v)
 }
 
 const CFArrayCallBacks kCFTypeArrayCallBacks = {0, typeRetain, typeRelease, nullptr, typeEqual};
-const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0, typeRetain, typeRelease, nullptr, typeEqual, typeHash};
-const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks = {0, typeRetain, typeRelease, nullptr, typeEqual, typeHash};
-const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, typeRetain, typeRelease, nullptr, typeEqual};
+const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0,       typeRetain, typeRelease,
+                                                                nullptr, typeEqual,  typeHash};
+const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks = {
+    0, typeRetain, typeRelease, nullptr, typeEqual, typeHash};
+const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, typeRetain, typeRelease,
+                                                                    nullptr, typeEqual};
 }
 
 __CFArray::~__CFArray()
@@ -94,7 +97,8 @@ bool equalObjects(const Object* a, const Object* b)
         auto* x = static_cast<const __CFNumber*>(a);
         auto* y = static_cast<const __CFNumber*>(b);
         if (x->isFloat || y->isFloat)
-            return (x->isFloat ? x->d : static_cast<double>(x->i)) == (y->isFloat ? y->d : static_cast<double>(y->i));
+            return (x->isFloat ? x->d : static_cast<double>(x->i)) ==
+                   (y->isFloat ? y->d : static_cast<double>(y->i));
         return x->i == y->i;
     }
     case kTypeData:
@@ -102,7 +106,8 @@ bool equalObjects(const Object* a, const Object* b)
     case kTypeURL:
         return static_cast<const __CFURL*>(a)->path == static_cast<const __CFURL*>(b)->path;
     case kTypeUUID:
-        return std::memcmp(static_cast<const __CFUUID*>(a)->bytes, static_cast<const __CFUUID*>(b)->bytes, 16) == 0;
+        return std::memcmp(static_cast<const __CFUUID*>(a)->bytes,
+                           static_cast<const __CFUUID*>(b)->bytes, 16) == 0;
     case kTypeArray: {
         auto* x = static_cast<const __CFArray*>(a);
         auto* y = static_cast<const __CFArray*>(b);
@@ -120,7 +125,8 @@ bool equalObjects(const Object* a, const Object* b)
             return false;
         for (auto& e : x->entries) {
             long j = y->indexOf(e.first);
-            if (j < 0 || !equalObjects(lookup(e.second, nullptr), lookup(y->entries[static_cast<size_t>(j)].second, nullptr)))
+            if (j < 0 || !equalObjects(lookup(e.second, nullptr),
+                                       lookup(y->entries[static_cast<size_t>(j)].second, nullptr)))
                 return false;
         }
         return true;
@@ -212,13 +218,34 @@ CFHashCode CFHash(CFTypeRef cf)
     return obj->typeId;
 }
 
-CFTypeID CFNullGetTypeID(void) { return kTypeNull; }
-CFTypeID CFBooleanGetTypeID(void) { return kTypeBoolean; }
-CFTypeID CFStringGetTypeID(void) { return kTypeString; }
-CFTypeID CFNumberGetTypeID(void) { return kTypeNumber; }
-CFTypeID CFDataGetTypeID(void) { return kTypeData; }
-CFTypeID CFArrayGetTypeID(void) { return kTypeArray; }
-CFTypeID CFDictionaryGetTypeID(void) { return kTypeDictionary; }
+CFTypeID CFNullGetTypeID(void)
+{
+    return kTypeNull;
+}
+CFTypeID CFBooleanGetTypeID(void)
+{
+    return kTypeBoolean;
+}
+CFTypeID CFStringGetTypeID(void)
+{
+    return kTypeString;
+}
+CFTypeID CFNumberGetTypeID(void)
+{
+    return kTypeNumber;
+}
+CFTypeID CFDataGetTypeID(void)
+{
+    return kTypeData;
+}
+CFTypeID CFArrayGetTypeID(void)
+{
+    return kTypeArray;
+}
+CFTypeID CFDictionaryGetTypeID(void)
+{
+    return kTypeDictionary;
+}
 
 Boolean CFBooleanGetValue(CFBooleanRef boolean)
 {
@@ -267,15 +294,16 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cStr, CFString
     return makeString(text);
 }
 
-CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes, CFStringEncoding encoding,
-                                    Boolean)
+CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes,
+                                    CFStringEncoding encoding, Boolean)
 {
     MACSIM_LOCK;
     journalCall("CFStringCreateWithBytes", {std::to_string(numBytes)});
     if ((!bytes && numBytes) || numBytes < 0 || shouldFail(Fault::StringCreate))
         return nullptr;
     std::string text;
-    if (!decodeToUtf8(reinterpret_cast<const char*>(bytes), static_cast<size_t>(numBytes), encoding, &text))
+    if (!decodeToUtf8(reinterpret_cast<const char*>(bytes), static_cast<size_t>(numBytes), encoding,
+                      &text))
         return nullptr;
     return makeString(text);
 }
@@ -295,7 +323,8 @@ CFIndex CFStringGetLength(CFStringRef theString)
     return s ? static_cast<CFIndex>(utf8::utf16Length(s->utf8)) : 0;
 }
 
-Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize, CFStringEncoding encoding)
+Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize,
+                           CFStringEncoding encoding)
 {
     MACSIM_LOCK;
     journalCall("CFStringGetCString", {std::to_string(bufferSize)});
@@ -340,7 +369,8 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
     if (length < 0)
         return kCFNotFound;
     if (encoding == kCFStringEncodingUTF8)
-        return length > std::numeric_limits<CFIndex>::max() / 3 ? static_cast<CFIndex>(kCFNotFound) : length * 3;
+        return length > std::numeric_limits<CFIndex>::max() / 3 ? static_cast<CFIndex>(kCFNotFound)
+                                                                : length * 3;
     return length;
 }
 
@@ -376,14 +406,56 @@ static bool readNumber(CFNumberType type, const void* p, __CFNumber* n)
     n->isFloat = false;
     switch (type) {
     // NOLINTNEXTLINE(bugprone-signed-char-misuse): an SInt8 is sign-extended on purpose.
-    case kCFNumberSInt8Type: case kCFNumberCharType: { int8_t v; std::memcpy(&v, p, 1); n->i = v; return true; }
-    case kCFNumberSInt16Type: case kCFNumberShortType: { int16_t v; std::memcpy(&v, p, 2); n->i = v; return true; }
-    case kCFNumberSInt32Type: case kCFNumberIntType: { int32_t v; std::memcpy(&v, p, 4); n->i = v; return true; }
-    case kCFNumberSInt64Type: case kCFNumberLongType: case kCFNumberLongLongType: case kCFNumberCFIndexType:
-    case kCFNumberNSIntegerType: { int64_t v; std::memcpy(&v, p, 8); n->i = v; return true; }
-    case kCFNumberFloat32Type: case kCFNumberFloatType: { float v; std::memcpy(&v, p, 4); n->d = v; n->isFloat = true; return true; }
-    case kCFNumberFloat64Type: case kCFNumberDoubleType: case kCFNumberCGFloatType: { double v; std::memcpy(&v, p, 8); n->d = v; n->isFloat = true; return true; }
-    default: return false;
+    case kCFNumberSInt8Type:
+    case kCFNumberCharType: {
+        int8_t v;
+        std::memcpy(&v, p, 1);
+        n->i = v;
+        return true;
+    }
+    case kCFNumberSInt16Type:
+    case kCFNumberShortType: {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        n->i = v;
+        return true;
+    }
+    case kCFNumberSInt32Type:
+    case kCFNumberIntType: {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        n->i = v;
+        return true;
+    }
+    case kCFNumberSInt64Type:
+    case kCFNumberLongType:
+    case kCFNumberLongLongType:
+    case kCFNumberCFIndexType:
+    case kCFNumberNSIntegerType: {
+        int64_t v;
+        std::memcpy(&v, p, 8);
+        n->i = v;
+        return true;
+    }
+    case kCFNumberFloat32Type:
+    case kCFNumberFloatType: {
+        float v;
+        std::memcpy(&v, p, 4);
+        n->d = v;
+        n->isFloat = true;
+        return true;
+    }
+    case kCFNumberFloat64Type:
+    case kCFNumberDoubleType:
+    case kCFNumberCGFloatType: {
+        double v;
+        std::memcpy(&v, p, 8);
+        n->d = v;
+        n->isFloat = true;
+        return true;
+    }
+    default:
+        return false;
     }
 }
 
@@ -428,8 +500,7 @@ Boolean CFNumberIsFloatType(CFNumberRef number)
 
 } // extern "C"
 
-template <class T>
-static bool storeInteger(const __CFNumber* n, void* out)
+template <class T> static bool storeInteger(const __CFNumber* n, void* out)
 {
     T v;
     bool exact;
@@ -444,7 +515,7 @@ static bool storeInteger(const __CFNumber* n, void* out)
             exact = static_cast<double>(v) == d;
         }
     } else {
-        v = static_cast<T>(static_cast<uint64_t>(n->i));  // keeps the low bits, as CF does
+        v = static_cast<T>(static_cast<uint64_t>(n->i)); // keeps the low bits, as CF does
         exact = static_cast<int64_t>(v) == n->i;
     }
     std::memcpy(out, &v, sizeof v);
@@ -461,21 +532,35 @@ Boolean CFNumberGetValue(CFNumberRef number, CFNumberType theType, void* valuePt
     if (!n || !valuePtr)
         return false;
     switch (theType) {
-    case kCFNumberSInt8Type: case kCFNumberCharType: return storeInteger<int8_t>(n, valuePtr);
-    case kCFNumberSInt16Type: case kCFNumberShortType: return storeInteger<int16_t>(n, valuePtr);
-    case kCFNumberSInt32Type: case kCFNumberIntType: return storeInteger<int32_t>(n, valuePtr);
-    case kCFNumberSInt64Type: case kCFNumberLongType: case kCFNumberLongLongType: case kCFNumberCFIndexType:
-    case kCFNumberNSIntegerType: return storeInteger<int64_t>(n, valuePtr);
-    case kCFNumberFloat32Type: case kCFNumberFloatType: {
+    case kCFNumberSInt8Type:
+    case kCFNumberCharType:
+        return storeInteger<int8_t>(n, valuePtr);
+    case kCFNumberSInt16Type:
+    case kCFNumberShortType:
+        return storeInteger<int16_t>(n, valuePtr);
+    case kCFNumberSInt32Type:
+    case kCFNumberIntType:
+        return storeInteger<int32_t>(n, valuePtr);
+    case kCFNumberSInt64Type:
+    case kCFNumberLongType:
+    case kCFNumberLongLongType:
+    case kCFNumberCFIndexType:
+    case kCFNumberNSIntegerType:
+        return storeInteger<int64_t>(n, valuePtr);
+    case kCFNumberFloat32Type:
+    case kCFNumberFloatType: {
         double d = n->isFloat ? n->d : static_cast<double>(n->i);
         float f = static_cast<float>(d);
         std::memcpy(valuePtr, &f, sizeof f);
         if (n->isFloat)
-            return !std::isfinite(d) || std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
-        return static_cast<double>(f) == d && d == static_cast<double>(n->i) && std::fabs(d) < 9.0e18 &&
-               static_cast<int64_t>(d) == n->i;
+            return !std::isfinite(d) ||
+                   std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+        return static_cast<double>(f) == d && d == static_cast<double>(n->i) &&
+               std::fabs(d) < 9.0e18 && static_cast<int64_t>(d) == n->i;
     }
-    case kCFNumberFloat64Type: case kCFNumberDoubleType: case kCFNumberCGFloatType: {
+    case kCFNumberFloat64Type:
+    case kCFNumberDoubleType:
+    case kCFNumberCGFloatType: {
         double d = n->isFloat ? n->d : static_cast<double>(n->i);
         std::memcpy(valuePtr, &d, sizeof d);
         return n->isFloat || (std::fabs(d) < 9.0e18 && static_cast<int64_t>(d) == n->i);
@@ -534,7 +619,8 @@ static bool retainsWith(const void* callBacks, const void* typeCallBacks)
     return callBacks == typeCallBacks;
 }
 
-CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues, const CFArrayCallBacks* callBacks)
+CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues,
+                         const CFArrayCallBacks* callBacks)
 {
     MACSIM_LOCK;
     if (numValues < 0 || (!values && numValues > 0))
@@ -581,7 +667,8 @@ const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx)
 void CFArrayAppendValue(CFMutableArrayRef theArray, const void* value)
 {
     MACSIM_LOCK;
-    auto* a = const_cast<__CFArray*>(lookupAs<__CFArray>(theArray, kTypeArray, "CFArrayAppendValue"));
+    auto* a =
+        const_cast<__CFArray*>(lookupAs<__CFArray>(theArray, kTypeArray, "CFArrayAppendValue"));
     if (!a)
         return;
     if (!a->mutableArray) {
@@ -599,12 +686,14 @@ static __CFDictionary* newDictionary(const CFDictionaryKeyCallBacks* keyCallBack
                                      const CFDictionaryValueCallBacks* valueCallBacks)
 {
     auto* d = create<__CFDictionary>();
-    d->retainsKeys = keyCallBacks == &kCFTypeDictionaryKeyCallBacks || keyCallBacks == &kCFCopyStringDictionaryKeyCallBacks;
+    d->retainsKeys = keyCallBacks == &kCFTypeDictionaryKeyCallBacks ||
+                     keyCallBacks == &kCFCopyStringDictionaryKeyCallBacks;
     d->retainsValues = valueCallBacks == &kCFTypeDictionaryValueCallBacks;
     return d;
 }
 
-static void dictionaryPut(__CFDictionary* d, const void* key, const void* value, bool replace, bool add)
+static void dictionaryPut(__CFDictionary* d, const void* key, const void* value, bool replace,
+                          bool add)
 {
     long i = d->indexOf(key);
     if (i >= 0) {
@@ -627,13 +716,14 @@ static void dictionaryPut(__CFDictionary* d, const void* key, const void* value,
     d->entries.emplace_back(key, value);
 }
 
-CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void** values, CFIndex numValues,
-                                   const CFDictionaryKeyCallBacks* keyCallBacks,
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void** values,
+                                   CFIndex numValues, const CFDictionaryKeyCallBacks* keyCallBacks,
                                    const CFDictionaryValueCallBacks* valueCallBacks)
 {
     MACSIM_LOCK;
     journalCall("CFDictionaryCreate", {std::to_string(numValues)});
-    if (numValues < 0 || ((!keys || !values) && numValues > 0) || shouldFail(Fault::DictionaryCreate))
+    if (numValues < 0 || ((!keys || !values) && numValues > 0) ||
+        shouldFail(Fault::DictionaryCreate))
         return nullptr;
     __CFDictionary* d = newDictionary(keyCallBacks, valueCallBacks);
     for (CFIndex i = 0; i < numValues; ++i)

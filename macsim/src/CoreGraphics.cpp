@@ -24,12 +24,15 @@ Display* World::findDisplay(uint32_t id)
 
 std::vector<float> Display::ramp(int channel) const
 {
-    const std::vector<float>& stored = channel == 0 ? gammaRed : (channel == 1 ? gammaGreen : gammaBlue);
+    const std::vector<float>& stored =
+        channel == 0 ? gammaRed : (channel == 1 ? gammaGreen : gammaBlue);
     if (!stored.empty())
         return stored;
     std::vector<float> identity(gammaCapacity);
     for (uint32_t i = 0; i < gammaCapacity; ++i)
-        identity[i] = gammaCapacity > 1 ? static_cast<float>(i) / static_cast<float>(gammaCapacity - 1) : 0.0f;
+        identity[i] = gammaCapacity > 1
+                          ? static_cast<float>(i) / static_cast<float>(gammaCapacity - 1)
+                          : 0.0f;
     return identity;
 }
 
@@ -38,17 +41,18 @@ std::string Display::effectiveUuid() const
     if (!uuid.empty())
         return uuid;
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%08X-%04X-%04X-%04X-%012X", id, vendor & 0xFFFFu, model & 0xFFFFu,
-                  (serial >> 16) & 0xFFFFu, serial & 0xFFFFu);
+    std::snprintf(buf, sizeof buf, "%08X-%04X-%04X-%04X-%012X", id, vendor & 0xFFFFu,
+                  model & 0xFFFFu, (serial >> 16) & 0xFFFFu, serial & 0xFFFFu);
     return buf;
 }
 
 Display& Display::profiles(const std::string& factoryPath, const std::string& customPath)
 {
     Value info = Value::dict();
-    info.set("FactoryProfiles", Value::dict({{"DeviceDefaultProfileID", "1"},
-                                             {"1", Value::dict({{"DeviceModeDescription", "Default"},
-                                                                {"DeviceProfileURL", Value::url(factoryPath)}})}}));
+    info.set("FactoryProfiles",
+             Value::dict({{"DeviceDefaultProfileID", "1"},
+                          {"1", Value::dict({{"DeviceModeDescription", "Default"},
+                                             {"DeviceProfileURL", Value::url(factoryPath)}})}}));
     if (!customPath.empty())
         info.set("CustomProfiles", Value::dict({{"1", Value::url(customPath)}}));
     colorSync = info;
@@ -71,7 +75,8 @@ extern "C" {
 
 const CGRect CGRectZero = {{0, 0}, {0, 0}};
 
-static CGError displayList(const char* name, uint32_t maxDisplays, CGDirectDisplayID* ids, uint32_t* count)
+static CGError displayList(const char* name, uint32_t maxDisplays, CGDirectDisplayID* ids,
+                           uint32_t* count)
 {
     MACSIM_LOCK;
     journalCall(name, {std::to_string(maxDisplays)});
@@ -92,12 +97,14 @@ static CGError displayList(const char* name, uint32_t maxDisplays, CGDirectDispl
     return kCGErrorSuccess;
 }
 
-CGError CGGetOnlineDisplayList(uint32_t maxDisplays, CGDirectDisplayID* onlineDisplays, uint32_t* displayCount)
+CGError CGGetOnlineDisplayList(uint32_t maxDisplays, CGDirectDisplayID* onlineDisplays,
+                               uint32_t* displayCount)
 {
     return displayList("CGGetOnlineDisplayList", maxDisplays, onlineDisplays, displayCount);
 }
 
-CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDisplays, uint32_t* displayCount)
+CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDisplays,
+                               uint32_t* displayCount)
 {
     return displayList("CGGetActiveDisplayList", maxDisplays, activeDisplays, displayCount);
 }
@@ -108,7 +115,8 @@ CGDirectDisplayID CGMainDisplayID(void)
     for (const Display& d : state().world.displays)
         if (d.isMain)
             return d.id;
-    return state().world.displays.empty() ? kCGNullDirectDisplay : state().world.displays.front().id;
+    return state().world.displays.empty() ? kCGNullDirectDisplay
+                                          : state().world.displays.front().id;
 }
 
 CGRect CGDisplayBounds(CGDirectDisplayID id)
@@ -162,13 +170,13 @@ CGSize CGDisplayScreenSize(CGDirectDisplayID id)
     return s;
 }
 
-#define MACSIM_FLAG(fn, field)                      \
-    boolean_t fn(CGDirectDisplayID id)              \
-    {                                               \
-        MACSIM_LOCK;                                \
-        journalCall(#fn, {idText(id)});             \
-        const Display* d = display(id);             \
-        return d && d->field ? 1u : 0u;             \
+#define MACSIM_FLAG(fn, field)                                                                     \
+    boolean_t fn(CGDirectDisplayID id)                                                             \
+    {                                                                                              \
+        MACSIM_LOCK;                                                                               \
+        journalCall(#fn, {idText(id)});                                                            \
+        const Display* d = display(id);                                                            \
+        return d && d->field ? 1u : 0u;                                                            \
     }
 MACSIM_FLAG(CGDisplayIsMain, isMain)
 MACSIM_FLAG(CGDisplayIsBuiltin, isBuiltin)
@@ -216,7 +224,10 @@ CGDisplayModeRef CGDisplayCopyDisplayMode(CGDirectDisplayID id)
     return m;
 }
 
-CFTypeID CGDisplayModeGetTypeID(void) { return kTypeDisplayMode; }
+CFTypeID CGDisplayModeGetTypeID(void)
+{
+    return kTypeDisplayMode;
+}
 
 static const CGDisplayMode* modeOf(CGDisplayModeRef mode, const char* what)
 {
@@ -272,7 +283,7 @@ void CGDisplayModeRelease(CGDisplayModeRef mode)
     MACSIM_LOCK;
     journalCall("CGDisplayModeRelease");
     if (!mode)
-        return;  // NULL-safe, unlike CFRelease
+        return; // NULL-safe, unlike CFRelease
     if (!state().live.count(mode)) {
         noteOverRelease("CGDisplayModeRelease of a released or unknown mode (over-release)");
         return;
@@ -280,13 +291,13 @@ void CGDisplayModeRelease(CGDisplayModeRef mode)
     releaseObject(mode);
 }
 
-#define MACSIM_NUMBER(fn, field, none)              \
-    uint32_t fn(CGDirectDisplayID id)               \
-    {                                               \
-        MACSIM_LOCK;                                \
-        journalCall(#fn, {idText(id)});             \
-        const Display* d = display(id);             \
-        return d ? d->field : (none);               \
+#define MACSIM_NUMBER(fn, field, none)                                                             \
+    uint32_t fn(CGDirectDisplayID id)                                                              \
+    {                                                                                              \
+        MACSIM_LOCK;                                                                               \
+        journalCall(#fn, {idText(id)});                                                            \
+        const Display* d = display(id);                                                            \
+        return d ? d->field : (none);                                                              \
     }
 MACSIM_NUMBER(CGDisplayVendorNumber, vendor, 0u)
 MACSIM_NUMBER(CGDisplayModelNumber, model, 0u)
@@ -308,7 +319,8 @@ io_service_t CGDisplayIOServicePort(CGDirectDisplayID id)
     MACSIM_LOCK;
     journalCall("CGDisplayIOServicePort", {idText(id)});
     const Display* d = display(id);
-    if (!d || d->ioService < 0 || static_cast<size_t>(d->ioService) >= state().world.services.size())
+    if (!d || d->ioService < 0 ||
+        static_cast<size_t>(d->ioService) >= state().world.services.size())
         return IO_OBJECT_NULL;
     return aliasHandle(static_cast<size_t>(d->ioService));
 }
@@ -321,8 +333,8 @@ uint32_t CGDisplayGammaTableCapacity(CGDirectDisplayID id)
     return d ? d->gammaCapacity : 0;
 }
 
-CGError CGGetDisplayTransferByTable(CGDirectDisplayID id, uint32_t capacity, CGGammaValue* red, CGGammaValue* green,
-                                    CGGammaValue* blue, uint32_t* sampleCount)
+CGError CGGetDisplayTransferByTable(CGDirectDisplayID id, uint32_t capacity, CGGammaValue* red,
+                                    CGGammaValue* green, CGGammaValue* blue, uint32_t* sampleCount)
 {
     MACSIM_LOCK;
     journalCall("CGGetDisplayTransferByTable", {idText(id), std::to_string(capacity)});
@@ -363,8 +375,9 @@ static std::vector<float> resample(const CGGammaValue* in, uint32_t size, uint32
     return out;
 }
 
-CGError CGSetDisplayTransferByTable(CGDirectDisplayID id, uint32_t tableSize, const CGGammaValue* red,
-                                    const CGGammaValue* green, const CGGammaValue* blue)
+CGError CGSetDisplayTransferByTable(CGDirectDisplayID id, uint32_t tableSize,
+                                    const CGGammaValue* red, const CGGammaValue* green,
+                                    const CGGammaValue* blue)
 {
     MACSIM_LOCK;
     journalCall("CGSetDisplayTransferByTable", {idText(id), std::to_string(tableSize)});
@@ -396,7 +409,10 @@ void CGDisplayRestoreColorSyncSettings(void)
 
 // ---- CoreVideo ----
 
-CFTypeID CVDisplayLinkGetTypeID(void) { return kTypeDisplayLink; }
+CFTypeID CVDisplayLinkGetTypeID(void)
+{
+    return kTypeDisplayLink;
+}
 
 CVReturn CVDisplayLinkCreateWithCGDisplay(CGDirectDisplayID id, CVDisplayLinkRef* displayLinkOut)
 {
@@ -420,7 +436,8 @@ CVTime CVDisplayLinkGetNominalOutputVideoRefreshPeriod(CVDisplayLinkRef link)
 {
     MACSIM_LOCK;
     journalCall("CVDisplayLinkGetNominalOutputVideoRefreshPeriod");
-    auto* l = lookupAs<__CVDisplayLink>(link, kTypeDisplayLink, "CVDisplayLinkGetNominalOutputVideoRefreshPeriod");
+    auto* l = lookupAs<__CVDisplayLink>(link, kTypeDisplayLink,
+                                        "CVDisplayLinkGetNominalOutputVideoRefreshPeriod");
     if (!l)
         return CVTime{0, 0, kCVTimeIsIndefinite};
     return l->period;

@@ -68,7 +68,8 @@ static bool conforms(const Service& s, const std::string& cls)
     return false;
 }
 
-kern_return_t IOServiceGetMatchingServices(mach_port_t, CFDictionaryRef matching, io_iterator_t* existing)
+kern_return_t IOServiceGetMatchingServices(mach_port_t, CFDictionaryRef matching,
+                                           io_iterator_t* existing)
 {
     MACSIM_LOCK;
     State& s = state();
@@ -159,8 +160,10 @@ kern_return_t IOObjectRelease(io_object_t object)
                 refs.erase(r);
             return kIOReturnSuccess;
         }
-        noteOverRelease(alias ? "IOObjectRelease of the service CGDisplayIOServicePort lent (CoreGraphics owns it)"
-                              : "IOObjectRelease of service " + hex(object) + " not held (over-release)");
+        noteOverRelease(alias ? "IOObjectRelease of the service CGDisplayIOServicePort lent "
+                                "(CoreGraphics owns it)"
+                              : "IOObjectRelease of service " + hex(object) +
+                                    " not held (over-release)");
         return KERN_INVALID_RIGHT;
     }
     noteOverRelease("IOObjectRelease of unknown object " + hex(object));
@@ -230,8 +233,9 @@ Boolean IOObjectIsEqualTo(io_object_t object, io_object_t anObject)
     return a ? a == b : object == anObject;
 }
 
-kern_return_t IORegistryEntryCreateCFProperties(io_registry_entry_t entry, CFMutableDictionaryRef* properties,
-                                                CFAllocatorRef, IOOptionBits options)
+kern_return_t IORegistryEntryCreateCFProperties(io_registry_entry_t entry,
+                                                CFMutableDictionaryRef* properties, CFAllocatorRef,
+                                                IOOptionBits options)
 {
     MACSIM_LOCK;
     journalCall("IORegistryEntryCreateCFProperties", {hex(entry), hex(options)});
@@ -247,7 +251,8 @@ kern_return_t IORegistryEntryCreateCFProperties(io_registry_entry_t entry, CFMut
     return kIOReturnSuccess;
 }
 
-CFTypeRef IORegistryEntryCreateCFProperty(io_registry_entry_t entry, CFStringRef key, CFAllocatorRef, IOOptionBits)
+CFTypeRef IORegistryEntryCreateCFProperty(io_registry_entry_t entry, CFStringRef key,
+                                          CFAllocatorRef, IOOptionBits)
 {
     MACSIM_LOCK;
     std::string k = stringText(key);
@@ -296,7 +301,8 @@ CFDictionaryRef IODisplayCreateInfoDictionary(io_service_t framebuffer, IOOption
     if (!svc || shouldFail(Fault::DisplayInfoDictionary))
         return nullptr;
     const std::optional<Value>& info =
-        (options & kIODisplayOnlyPreferredName) && svc->preferredNameInfo ? svc->preferredNameInfo : svc->displayInfo;
+        (options & kIODisplayOnlyPreferredName) && svc->preferredNameInfo ? svc->preferredNameInfo
+                                                                          : svc->displayInfo;
     if (!info || !info->isDict())
         return nullptr;
     return static_cast<CFDictionaryRef>(makeCF(*info));

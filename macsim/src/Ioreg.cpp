@@ -43,7 +43,8 @@ struct Parser {
             size_t nl = near.find('\n');
             if (nl != std::string::npos)
                 near.resize(nl);
-            error = where(pos) + ": " + what + (atEnd() ? " (at the end of the text)" : " near \"" + near + "\"");
+            error = where(pos) + ": " + what +
+                    (atEnd() ? " (at the end of the text)" : " near \"" + near + "\"");
         }
         return false;
     }
@@ -57,8 +58,8 @@ struct Parser {
     // Between block entries: blanks, line breaks and the tree's "|" guides.
     void skipLayout()
     {
-        while (!atEnd() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r' ||
-                            text[pos] == '|'))
+        while (!atEnd() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' ||
+                            text[pos] == '\r' || text[pos] == '|'))
             ++pos;
     }
 
@@ -88,15 +89,18 @@ struct Parser {
 
     static int hexValue(char c)
     {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     }
 
     bool parseData(Value* out)
     {
-        ++pos;  // '<'
+        ++pos; // '<'
         if (peek() == '"') {
             // ioreg prints printable data as <"text">.
             std::string s;
@@ -142,7 +146,8 @@ struct Parser {
         bool negative = peek() == '-';
         if (negative)
             ++pos;
-        if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+        if (pos + 1 < text.size() && text[pos] == '0' &&
+            (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
             pos += 2;
             size_t digits = pos;
             uint64_t v = 0;
@@ -213,7 +218,7 @@ struct Parser {
 
     bool parseArray(Value* out, int depth)
     {
-        ++pos;  // '('
+        ++pos; // '('
         *out = Value::array();
         skipLayout();
         if (peek() == ')') {
@@ -261,7 +266,7 @@ struct Parser {
     {
         if (depth > kMaxDepth)
             return fail("nesting too deep");
-        ++pos;  // '{'
+        ++pos; // '{'
         *out = Value::dict();
         for (;;) {
             skipLayout();
@@ -282,7 +287,8 @@ struct Parser {
                 continue;
             if (block && (peek() == '\n' || peek() == '\r'))
                 continue;
-            return fail(block ? "expected a line break or '}' after a property" : "expected ',' or '}' in a dictionary");
+            return fail(block ? "expected a line break or '}' after a property"
+                              : "expected ',' or '}' in a dictionary");
         }
     }
 
@@ -292,7 +298,8 @@ struct Parser {
         pos += 3;
         skipSpaces();
         size_t end = text.find('\n', pos);
-        std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        std::string line =
+            text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         std::string name = line, cls;
@@ -300,7 +307,8 @@ struct Parser {
         if (lt != std::string::npos) {
             name = line.substr(0, lt);
             size_t stop = line.find_first_of(",>", lt + 7);
-            cls = line.substr(lt + 7, stop == std::string::npos ? std::string::npos : stop - (lt + 7));
+            cls = line.substr(lt + 7,
+                              stop == std::string::npos ? std::string::npos : stop - (lt + 7));
         }
         while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
             name.pop_back();
@@ -318,7 +326,7 @@ struct Parser {
     bool parseAll(Value* out)
     {
         *out = Value::array();
-        std::vector<std::string> names;  // names by depth, for paths
+        std::vector<std::string> names; // names by depth, for paths
         bool bareEntries = false;
         for (;;) {
             skipLayout();
@@ -342,7 +350,10 @@ struct Parser {
                 continue;
             }
             if (out->items().empty())
-                out->push(Value::dict({{"Name", ""}, {"Class", ""}, {"Depth", 0}, {"Path", ""},
+                out->push(Value::dict({{"Name", ""},
+                                       {"Class", ""},
+                                       {"Depth", 0},
+                                       {"Path", ""},
                                        {"Properties", Value::dict()}}));
             Value& props = *out->items().back().find("Properties");
             if (peek() == '{') {
@@ -361,7 +372,8 @@ struct Parser {
                     return fail("expected a line break after a property");
                 continue;
             }
-            return fail("expected a node line (+-o), a property block ({) or a \"key\" = value line");
+            return fail(
+                "expected a node line (+-o), a property block ({) or a \"key\" = value line");
         }
         if (out->items().empty())
             return fail("no ioreg node or property found");

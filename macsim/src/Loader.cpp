@@ -27,7 +27,8 @@ static CFDictionaryRef macsimCoreDisplayCreateInfoDictionary(CGDirectDisplayID d
     MACSIM_LOCK;
     journalCall("CoreDisplay_DisplayCreateInfoDictionary", {std::to_string(display)});
     const Display* d = state().world.findDisplay(display);
-    if (!d || !d->coreDisplayInfo || !d->coreDisplayInfo->isDict() || shouldFail(Fault::CoreDisplayInfo))
+    if (!d || !d->coreDisplayInfo || !d->coreDisplayInfo->isDict() ||
+        shouldFail(Fault::CoreDisplayInfo))
         return nullptr;
     return static_cast<CFDictionaryRef>(makeCF(*d->coreDisplayInfo));
 }
@@ -39,9 +40,11 @@ void* macsim_framework_open(const char* path, int mode)
     State& s = state();
     if (path && std::strncmp(path, kFrameworksPrefix, sizeof kFrameworksPrefix - 1) == 0) {
         void* image = nullptr;
-        if (std::strcmp(path, MACSIM_CORE_GRAPHICS_IMAGE) == 0 && s.world.frameworks.coreGraphicsImage)
+        if (std::strcmp(path, MACSIM_CORE_GRAPHICS_IMAGE) == 0 &&
+            s.world.frameworks.coreGraphicsImage)
             image = &g_coreGraphicsImage;
-        else if (std::strcmp(path, MACSIM_CORE_DISPLAY_IMAGE) == 0 && s.world.frameworks.coreDisplayImage)
+        else if (std::strcmp(path, MACSIM_CORE_DISPLAY_IMAGE) == 0 &&
+                 s.world.frameworks.coreDisplayImage)
             image = &g_coreDisplayImage;
         if (image)
             ++s.imageHandles[image];
@@ -62,11 +65,13 @@ void* macsim_framework_symbol(void* handle, const char* name)
         return nullptr;
     if (handle == &g_coreGraphicsImage || handle == &g_coreDisplayImage) {
         if (!s.imageHandles.count(handle)) {
-            noteMisuse(std::string("symbol lookup of \"") + name + "\" in a closed framework image");
+            noteMisuse(std::string("symbol lookup of \"") + name +
+                       "\" in a closed framework image");
             return nullptr;
         }
         const Frameworks& f = s.world.frameworks;
-        if (handle == &g_coreGraphicsImage && f.cgDisplayIOServicePort && std::strcmp(name, "CGDisplayIOServicePort") == 0)
+        if (handle == &g_coreGraphicsImage && f.cgDisplayIOServicePort &&
+            std::strcmp(name, "CGDisplayIOServicePort") == 0)
             return reinterpret_cast<void*>(&CGDisplayIOServicePort);
         if (handle == &g_coreDisplayImage && f.coreDisplayInfoFunction &&
             std::strcmp(name, "CoreDisplay_DisplayCreateInfoDictionary") == 0)

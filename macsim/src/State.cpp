@@ -27,9 +27,12 @@ static long& counterFor(Category category)
 {
     Counts& c = state().counts;
     switch (category) {
-    case Category::DisplayMode: return c.displayModes;
-    case Category::DisplayLink: return c.displayLinks;
-    case Category::CF: break;
+    case Category::DisplayMode:
+        return c.displayModes;
+    case Category::DisplayLink:
+        return c.displayLinks;
+    case Category::CF:
+        break;
     }
     return c.cfObjects;
 }
@@ -177,26 +180,41 @@ Counts liveCounts()
 long totalLive()
 {
     Counts c = liveCounts();
-    return c.cfObjects + c.ioObjects + c.displayModes + c.displayLinks + c.frameworkHandles + c.autoreleasePools;
+    return c.cfObjects + c.ioObjects + c.displayModes + c.displayLinks + c.frameworkHandles +
+           c.autoreleasePools;
 }
 
 const char* detail::typeName(CFTypeID t)
 {
     switch (t) {
-    case kTypeString: return "CFString";
-    case kTypeNumber: return "CFNumber";
-    case kTypeData: return "CFData";
-    case kTypeArray: return "CFArray";
-    case kTypeDictionary: return "CFDictionary";
-    case kTypeURL: return "CFURL";
-    case kTypeUUID: return "CFUUID";
-    case kTypeDisplayMode: return "CGDisplayMode";
-    case kTypeDisplayLink: return "CVDisplayLink";
-    case kTypeScreen: return "NSScreen";
-    case kTypeNull: return "CFNull";
-    case kTypeBoolean: return "CFBoolean";
-    case kTypeBundle: return "CFBundle";
-    default: return "CF object";
+    case kTypeString:
+        return "CFString";
+    case kTypeNumber:
+        return "CFNumber";
+    case kTypeData:
+        return "CFData";
+    case kTypeArray:
+        return "CFArray";
+    case kTypeDictionary:
+        return "CFDictionary";
+    case kTypeURL:
+        return "CFURL";
+    case kTypeUUID:
+        return "CFUUID";
+    case kTypeDisplayMode:
+        return "CGDisplayMode";
+    case kTypeDisplayLink:
+        return "CVDisplayLink";
+    case kTypeScreen:
+        return "NSScreen";
+    case kTypeNull:
+        return "CFNull";
+    case kTypeBoolean:
+        return "CFBoolean";
+    case kTypeBundle:
+        return "CFBundle";
+    default:
+        return "CF object";
     }
 }
 
@@ -213,21 +231,25 @@ std::vector<std::string> accountingReport()
         lines.push_back(std::to_string(t.second) + " live " + t.first);
     for (auto& r : s.serviceRefs)
         if (r.second)
-            lines.push_back(std::to_string(r.second) + " unreleased reference(s) to IOKit service " + hex(r.first));
+            lines.push_back(std::to_string(r.second) +
+                            " unreleased reference(s) to IOKit service " + hex(r.first));
     for (auto& r : s.aliasRefs)
         if (r.second)
-            lines.push_back(std::to_string(r.second) + " unreleased retain(s) of CoreGraphics' service " + hex(r.first));
+            lines.push_back(std::to_string(r.second) +
+                            " unreleased retain(s) of CoreGraphics' service " + hex(r.first));
     for (auto& it : s.iterators)
         lines.push_back("unreleased IOKit iterator " + hex(it.first));
     for (auto& h : s.imageHandles)
         if (h.second)
-            lines.push_back(std::to_string(h.second) + " open handle(s) of a simulated framework image");
+            lines.push_back(std::to_string(h.second) +
+                            " open handle(s) of a simulated framework image");
     for (auto& h : s.realHandles)
         lines.push_back(std::to_string(h.second) + " open dlopen handle(s)");
     if (!s.pools.empty())
         lines.push_back(std::to_string(s.pools.size()) + " autorelease pool(s) not popped");
     if (s.counts.unpooledAutoreleases)
-        lines.push_back(std::to_string(s.counts.unpooledAutoreleases) + " object(s) autoreleased with no pool in place");
+        lines.push_back(std::to_string(s.counts.unpooledAutoreleases) +
+                        " object(s) autoreleased with no pool in place");
     for (const std::string& m : s.misuse)
         lines.push_back(m);
     return lines;

@@ -74,16 +74,16 @@ struct State {
     std::unordered_set<const Object*> immortals;
     bool tearingDown = false;
 
-    std::map<uint32_t, long> serviceRefs;  // library references per service handle
-    std::map<uint32_t, long> aliasRefs;    // extra retains of CoreGraphics-owned handles
+    std::map<uint32_t, long> serviceRefs; // library references per service handle
+    std::map<uint32_t, long> aliasRefs;   // extra retains of CoreGraphics-owned handles
     std::map<uint32_t, IoIterator> iterators;
     uint32_t nextIterator = 0x90003;
 
     std::vector<Pool> pools;
     uintptr_t nextPool = 0x1000;
 
-    std::map<void*, long> imageHandles;    // simulated framework images
-    std::map<void*, long> realHandles;     // real dlopen handles
+    std::map<void*, long> imageHandles; // simulated framework images
+    std::map<void*, long> realHandles;  // real dlopen handles
 
     bool journalOn = false;
     std::vector<Call> journal;
@@ -102,8 +102,7 @@ void releaseObject(const Object* obj);
 // The object behind cf when it is live or immortal; otherwise null (and, when
 // what is given, counts a misuse naming the call).
 const Object* lookup(CFTypeRef cf, const char* what);
-template <class T>
-const T* lookupAs(CFTypeRef cf, CFTypeID type, const char* what)
+template <class T> const T* lookupAs(CFTypeRef cf, CFTypeID type, const char* what)
 {
     const Object* obj = lookup(cf, what);
     if (!obj)
@@ -134,10 +133,10 @@ CFURLRef makeUrl(const std::string& path, bool isDirectory);
 CFUUIDRef makeUuid(const uint8_t bytes[16]);
 // The Value held by a CF object (URLs become Url values); null for unknown objects.
 Value valueFromCF(CFTypeRef cf);
-std::string stringText(CFStringRef s);  // "" when not a live string
+std::string stringText(CFStringRef s); // "" when not a live string
 bool parseUuid(const std::string& text, uint8_t out[16]);
 std::string formatUuid(const uint8_t bytes[16]);
-const uint8_t* uuidBytes(CFUUIDRef uuid);  // null when not a live UUID
+const uint8_t* uuidBytes(CFUUIDRef uuid); // null when not a live UUID
 std::string hex(uint64_t v);
 
 // Frees every live object and clears all handles (used by reset()).

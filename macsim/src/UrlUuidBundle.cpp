@@ -43,9 +43,12 @@ CFUUIDRef makeUuid(const uint8_t bytes[16])
 
 static int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -75,8 +78,10 @@ bool parseUuid(const std::string& text, uint8_t out[16])
 std::string formatUuid(const uint8_t u[16])
 {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", u[0], u[1],
-                  u[2], u[3], u[4], u[5], u[6], u[7], u[8], u[9], u[10], u[11], u[12], u[13], u[14], u[15]);
+    std::snprintf(buf, sizeof buf,
+                  "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", u[0],
+                  u[1], u[2], u[3], u[4], u[5], u[6], u[7], u[8], u[9], u[10], u[11], u[12], u[13],
+                  u[14], u[15]);
     return buf;
 }
 
@@ -101,16 +106,26 @@ std::string stringText(CFStringRef s)
 
 extern "C" {
 
-CFTypeID CFURLGetTypeID(void) { return kTypeURL; }
-CFTypeID CFUUIDGetTypeID(void) { return kTypeUUID; }
-CFTypeID CFBundleGetTypeID(void) { return kTypeBundle; }
+CFTypeID CFURLGetTypeID(void)
+{
+    return kTypeURL;
+}
+CFTypeID CFUUIDGetTypeID(void)
+{
+    return kTypeUUID;
+}
+CFTypeID CFBundleGetTypeID(void)
+{
+    return kTypeBundle;
+}
 
-CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFURLPathStyle pathStyle,
-                                       Boolean isDirectory)
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath,
+                                       CFURLPathStyle pathStyle, Boolean isDirectory)
 {
     MACSIM_LOCK;
     auto* s = lookupAs<__CFString>(filePath, kTypeString, "CFURLCreateWithFileSystemPath");
-    journalCall("CFURLCreateWithFileSystemPath", {s ? s->utf8 : "(null)", std::to_string(pathStyle)});
+    journalCall("CFURLCreateWithFileSystemPath",
+                {s ? s->utf8 : "(null)", std::to_string(pathStyle)});
     if (!s || pathStyle != kCFURLPOSIXPathStyle || shouldFail(Fault::URLCreate))
         return nullptr;
     return makeUrl(s->utf8, isDirectory != 0);
@@ -220,7 +235,8 @@ CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle)
 {
     MACSIM_LOCK;
     journalCall("CFBundleCopyExecutableURL");
-    if (!lookupAs<__CFBundle>(bundle, kTypeBundle, "CFBundleCopyExecutableURL") || shouldFail(Fault::BundleExecutableURL))
+    if (!lookupAs<__CFBundle>(bundle, kTypeBundle, "CFBundleCopyExecutableURL") ||
+        shouldFail(Fault::BundleExecutableURL))
         return nullptr;
     std::string path;
     if (state().world.mainExecutable) {

@@ -13,10 +13,14 @@ namespace utf8 {
 // Length of the sequence starting with lead byte c, or 0 when c cannot start one.
 inline size_t sequenceLength(unsigned char c)
 {
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return 2;
-    if (c >= 0xE0 && c <= 0xEF) return 3;
-    if (c >= 0xF0 && c <= 0xF4) return 4;
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return 2;
+    if (c >= 0xE0 && c <= 0xEF)
+        return 3;
+    if (c >= 0xF0 && c <= 0xF4)
+        return 4;
     return 0;
 }
 
@@ -34,7 +38,8 @@ inline bool decode(const char* s, size_t n, size_t i, uint32_t* cp, size_t* len)
             return false;
         v = (v << 6) | (cc & 0x3F);
     }
-    if ((l == 3 && v < 0x800) || (l == 4 && (v < 0x10000 || v > 0x10FFFF)) || (v >= 0xD800 && v <= 0xDFFF))
+    if ((l == 3 && v < 0x800) || (l == 4 && (v < 0x10000 || v > 0x10FFFF)) ||
+        (v >= 0xD800 && v <= 0xDFFF))
         return false;
     *cp = v;
     *len = l;

@@ -95,11 +95,17 @@ Value& Value::push(Value v)
 size_t Value::size() const
 {
     switch (m_type) {
-    case Type::Array: return m_items.size();
-    case Type::Dict: return m_entries.size();
-    case Type::Data: return m_bytes.size();
-    case Type::String: case Type::Url: return m_text.size();
-    default: return 0;
+    case Type::Array:
+        return m_items.size();
+    case Type::Dict:
+        return m_entries.size();
+    case Type::Data:
+        return m_bytes.size();
+    case Type::String:
+    case Type::Url:
+        return m_text.size();
+    default:
+        return 0;
     }
 }
 
@@ -108,13 +114,22 @@ bool Value::operator==(const Value& o) const
     if (m_type != o.m_type)
         return false;
     switch (m_type) {
-    case Type::Null: return true;
-    case Type::Bool: case Type::Integer: return m_int == o.m_int;
-    case Type::Real: return m_real == o.m_real;
-    case Type::String: case Type::Url: return m_text == o.m_text;
-    case Type::Data: return m_bytes == o.m_bytes;
-    case Type::Array: return m_items == o.m_items;
-    case Type::Dict: return m_entries == o.m_entries;
+    case Type::Null:
+        return true;
+    case Type::Bool:
+    case Type::Integer:
+        return m_int == o.m_int;
+    case Type::Real:
+        return m_real == o.m_real;
+    case Type::String:
+    case Type::Url:
+        return m_text == o.m_text;
+    case Type::Data:
+        return m_bytes == o.m_bytes;
+    case Type::Array:
+        return m_items == o.m_items;
+    case Type::Dict:
+        return m_entries == o.m_entries;
     }
     return false;
 }
@@ -122,16 +137,21 @@ bool Value::operator==(const Value& o) const
 std::string describe(const Value& v)
 {
     switch (v.type()) {
-    case Value::Type::Null: return "null";
-    case Value::Type::Bool: return v.boolValue() ? "Yes" : "No";
-    case Value::Type::Integer: return std::to_string(v.intValue());
+    case Value::Type::Null:
+        return "null";
+    case Value::Type::Bool:
+        return v.boolValue() ? "Yes" : "No";
+    case Value::Type::Integer:
+        return std::to_string(v.intValue());
     case Value::Type::Real: {
         char buf[40];
         std::snprintf(buf, sizeof buf, "%.17g", v.realValue());
         return buf;
     }
-    case Value::Type::String: return "\"" + v.text() + "\"";
-    case Value::Type::Url: return "url(" + v.text() + ")";
+    case Value::Type::String:
+        return "\"" + v.text() + "\"";
+    case Value::Type::Url:
+        return "url(" + v.text() + ")";
     case Value::Type::Data: {
         std::string s = "<";
         char buf[4];
@@ -150,7 +170,8 @@ std::string describe(const Value& v)
     case Value::Type::Dict: {
         std::string s = "{";
         for (size_t i = 0; i < v.entries().size(); ++i)
-            s += (i ? "," : "") + ("\"" + v.entries()[i].first + "\"=") + describe(v.entries()[i].second);
+            s += (i ? "," : "") + ("\"" + v.entries()[i].first + "\"=") +
+                 describe(v.entries()[i].second);
         return s + "}";
     }
     }
@@ -162,8 +183,10 @@ namespace detail {
 static CFTypeRef convert(const Value& v, bool colorSync, bool urlContext)
 {
     switch (v.type()) {
-    case Value::Type::Null: return kCFNull;
-    case Value::Type::Bool: return v.boolValue() ? kCFBooleanTrue : kCFBooleanFalse;
+    case Value::Type::Null:
+        return kCFNull;
+    case Value::Type::Bool:
+        return v.boolValue() ? kCFBooleanTrue : kCFBooleanFalse;
     case Value::Type::Integer: {
         auto* n = create<__CFNumber>();
         n->i = v.intValue();
@@ -180,7 +203,8 @@ static CFTypeRef convert(const Value& v, bool colorSync, bool urlContext)
         if (urlContext)
             return makeUrl(v.text(), false);
         return makeString(v.text());
-    case Value::Type::Url: return makeUrl(v.text(), false);
+    case Value::Type::Url:
+        return makeUrl(v.text(), false);
     case Value::Type::Data: {
         auto* d = create<__CFData>();
         d->bytes = v.bytes();
@@ -200,7 +224,8 @@ static CFTypeRef convert(const Value& v, bool colorSync, bool urlContext)
             if (colorSync && e.first == "CustomProfiles" && e.second.isDict()) {
                 auto* custom = create<__CFDictionary>();
                 for (const Value::Entry& c : e.second.entries())
-                    custom->entries.emplace_back(makeString(c.first), convert(c.second, true, true));
+                    custom->entries.emplace_back(makeString(c.first),
+                                                 convert(c.second, true, true));
                 child = custom;
             } else {
                 child = convert(e.second, colorSync, url);
@@ -229,20 +254,24 @@ Value valueFromCF(CFTypeRef cf)
     if (!obj)
         return Value();
     switch (obj->typeId) {
-    case kTypeBoolean: return Value(static_cast<const __CFBoolean*>(obj)->value);
-    case kTypeString: return Value(static_cast<const __CFString*>(obj)->utf8);
+    case kTypeBoolean:
+        return Value(static_cast<const __CFBoolean*>(obj)->value);
+    case kTypeString:
+        return Value(static_cast<const __CFString*>(obj)->utf8);
     case kTypeNumber: {
         auto* n = static_cast<const __CFNumber*>(obj);
         return n->isFloat ? Value(n->d) : Value::integer(n->i);
     }
-    case kTypeData: return Value::data(static_cast<const __CFData*>(obj)->bytes);
+    case kTypeData:
+        return Value::data(static_cast<const __CFData*>(obj)->bytes);
     case kTypeURL: {
         std::string p = static_cast<const __CFURL*>(obj)->path;
         if (p.size() > 1 && p.back() == '/')
             p.pop_back();
         return Value::url(p);
     }
-    case kTypeUUID: return Value(formatUuid(static_cast<const __CFUUID*>(obj)->bytes));
+    case kTypeUUID:
+        return Value(formatUuid(static_cast<const __CFUUID*>(obj)->bytes));
     case kTypeArray: {
         Value out = Value::array();
         for (const void* item : static_cast<const __CFArray*>(obj)->values)
@@ -255,7 +284,8 @@ Value valueFromCF(CFTypeRef cf)
             out.set(stringText(static_cast<CFStringRef>(e.first)), valueFromCF(e.second));
         return out;
     }
-    default: return Value();
+    default:
+        return Value();
     }
 }
 

@@ -50,7 +50,8 @@ static Value fromPlist(plist_t node)
         char* d = nullptr;
         uint64_t n = 0;
         plist_get_data_val(node, &d, &n);
-        std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(d), reinterpret_cast<uint8_t*>(d) + (d ? n : 0));
+        std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(d),
+                                   reinterpret_cast<uint8_t*>(d) + (d ? n : 0));
         std::free(d);
         return Value::data(std::move(bytes));
     }
@@ -87,11 +88,17 @@ static Value fromPlist(plist_t node)
 static plist_t toPlist(const Value& v)
 {
     switch (v.type()) {
-    case Value::Type::Null: return plist_new_string("");
-    case Value::Type::Bool: return plist_new_bool(v.boolValue() ? 1 : 0);
-    case Value::Type::Integer: return plist_new_uint(static_cast<uint64_t>(v.intValue()));
-    case Value::Type::Real: return plist_new_real(v.realValue());
-    case Value::Type::String: case Value::Type::Url: return plist_new_string(v.text().c_str());
+    case Value::Type::Null:
+        return plist_new_string("");
+    case Value::Type::Bool:
+        return plist_new_bool(v.boolValue() ? 1 : 0);
+    case Value::Type::Integer:
+        return plist_new_uint(static_cast<uint64_t>(v.intValue()));
+    case Value::Type::Real:
+        return plist_new_real(v.realValue());
+    case Value::Type::String:
+    case Value::Type::Url:
+        return plist_new_string(v.text().c_str());
     case Value::Type::Data:
         return plist_new_data(reinterpret_cast<const char*>(v.bytes().data()), v.bytes().size());
     case Value::Type::Array: {
@@ -114,7 +121,8 @@ Value valueFromPlistXml(const std::string& xml, std::string* error, bool* ok)
 {
     if (ok)
         *ok = false;
-    if (xml.size() > std::numeric_limits<uint32_t>::max() || xml.find("<plist") == std::string::npos) {
+    if (xml.size() > std::numeric_limits<uint32_t>::max() ||
+        xml.find("<plist") == std::string::npos) {
         if (error)
             *error = "not an XML property list";
         return Value();
@@ -161,7 +169,8 @@ struct Reader {
         return false;
     }
 
-    bool onlyKeys(const Value& dict, const std::string& path, std::initializer_list<const char*> keys)
+    bool onlyKeys(const Value& dict, const std::string& path,
+                  std::initializer_list<const char*> keys)
     {
         for (const Value::Entry& e : dict.entries()) {
             bool known = false;
@@ -171,7 +180,8 @@ struct Reader {
                 std::string list;
                 for (const char* k : keys)
                     list += std::string(list.empty() ? "" : ", ") + k;
-                return fail(path + (path.empty() ? "" : ".") + e.first, "unknown key (expected one of: " + list + ")");
+                return fail(path + (path.empty() ? "" : ".") + e.first,
+                            "unknown key (expected one of: " + list + ")");
             }
         }
         return true;
@@ -203,7 +213,8 @@ struct Reader {
             return fail(at(path, key), "expected an integer, got " + describe(*v));
         int64_t i = v->intValue();
         if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-            (i > 0 && static_cast<uint64_t>(i) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+            (i > 0 &&
+             static_cast<uint64_t>(i) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
             return fail(at(path, key), "integer " + std::to_string(i) + " out of range");
         *out = static_cast<T>(i);
         return true;
@@ -251,9 +262,11 @@ bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
 {
     if (!v.isDict())
         return fail(path, "expected a dictionary");
-    if (!onlyKeys(v, path, {"ID", "Bounds", "IsMain", "InMirrorSet", "MirrorsDisplay", "IsBuiltin", "Rotation", "Mode",
-                            "DisplayLink", "VendorNumber", "ModelNumber", "SerialNumber", "ScreenSize",
-                            "GammaCapacity", "Gamma", "UUID", "IOService", "CoreDisplayInfo", "ColorSyncDeviceInfo"}))
+    if (!onlyKeys(v, path,
+                  {"ID", "Bounds", "IsMain", "InMirrorSet", "MirrorsDisplay", "IsBuiltin",
+                   "Rotation", "Mode", "DisplayLink", "VendorNumber", "ModelNumber", "SerialNumber",
+                   "ScreenSize", "GammaCapacity", "Gamma", "UUID", "IOService", "CoreDisplayInfo",
+                   "ColorSyncDeviceInfo"}))
         return false;
     if (!v.find("ID"))
         return fail(at(path, "ID"), "missing (expected the display ID, an integer)");
@@ -262,21 +275,27 @@ bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
     if (const Value* b = dict(v, path, "Bounds")) {
         std::string bp = at(path, "Bounds");
         if (!onlyKeys(*b, bp, {"X", "Y", "Width", "Height"}) || !number(*b, bp, "X", &d->x) ||
-            !number(*b, bp, "Y", &d->y) || !number(*b, bp, "Width", &d->width) || !number(*b, bp, "Height", &d->height))
+            !number(*b, bp, "Y", &d->y) || !number(*b, bp, "Width", &d->width) ||
+            !number(*b, bp, "Height", &d->height))
             return false;
     }
-    if (!error.empty() || !boolean(v, path, "IsMain", &d->isMain) || !boolean(v, path, "InMirrorSet", &d->inMirrorSet) ||
-        !integer(v, path, "MirrorsDisplay", &d->mirrorsDisplay) || !boolean(v, path, "IsBuiltin", &d->isBuiltin) ||
-        !number(v, path, "Rotation", &d->rotation) || !integer(v, path, "VendorNumber", &d->vendor) ||
-        !integer(v, path, "ModelNumber", &d->model) || !integer(v, path, "SerialNumber", &d->serial) ||
+    if (!error.empty() || !boolean(v, path, "IsMain", &d->isMain) ||
+        !boolean(v, path, "InMirrorSet", &d->inMirrorSet) ||
+        !integer(v, path, "MirrorsDisplay", &d->mirrorsDisplay) ||
+        !boolean(v, path, "IsBuiltin", &d->isBuiltin) ||
+        !number(v, path, "Rotation", &d->rotation) ||
+        !integer(v, path, "VendorNumber", &d->vendor) ||
+        !integer(v, path, "ModelNumber", &d->model) ||
+        !integer(v, path, "SerialNumber", &d->serial) ||
         !integer(v, path, "GammaCapacity", &d->gammaCapacity) || !string(v, path, "UUID", &d->uuid))
         return false;
     if (const Value* m = dict(v, path, "Mode")) {
         std::string mp = at(path, "Mode");
         DisplayMode mode;
         if (!onlyKeys(*m, mp, {"RefreshRate", "Width", "Height", "PixelWidth", "PixelHeight"}) ||
-            !number(*m, mp, "RefreshRate", &mode.refreshRate) || !integer(*m, mp, "Width", &mode.width) ||
-            !integer(*m, mp, "Height", &mode.height) || !integer(*m, mp, "PixelWidth", &mode.pixelWidth) ||
+            !number(*m, mp, "RefreshRate", &mode.refreshRate) ||
+            !integer(*m, mp, "Width", &mode.width) || !integer(*m, mp, "Height", &mode.height) ||
+            !integer(*m, mp, "PixelWidth", &mode.pixelWidth) ||
             !integer(*m, mp, "PixelHeight", &mode.pixelHeight))
             return false;
         d->mode = mode;
@@ -284,8 +303,10 @@ bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
     if (const Value* l = dict(v, path, "DisplayLink")) {
         std::string lp = at(path, "DisplayLink");
         DisplayLinkPeriod link;
-        if (!onlyKeys(*l, lp, {"TimeValue", "TimeScale", "Flags"}) || !integer(*l, lp, "TimeValue", &link.timeValue) ||
-            !integer(*l, lp, "TimeScale", &link.timeScale) || !integer(*l, lp, "Flags", &link.flags))
+        if (!onlyKeys(*l, lp, {"TimeValue", "TimeScale", "Flags"}) ||
+            !integer(*l, lp, "TimeValue", &link.timeValue) ||
+            !integer(*l, lp, "TimeScale", &link.timeScale) ||
+            !integer(*l, lp, "Flags", &link.flags))
             return false;
         d->link = link;
     }
@@ -305,7 +326,8 @@ bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
             const Value* t = g->find(names[c]);
             std::string tp = at(gp, names[c]);
             if (!t || !t->isArray() || t->size() != d->gammaCapacity)
-                return fail(tp, "expected an array of GammaCapacity (" + std::to_string(d->gammaCapacity) + ") numbers");
+                return fail(tp, "expected an array of GammaCapacity (" +
+                                    std::to_string(d->gammaCapacity) + ") numbers");
             for (size_t i = 0; i < t->items().size(); ++i) {
                 if (!t->items()[i].isNumber())
                     return fail(tp + "[" + std::to_string(i) + "]", "expected a number");
@@ -322,7 +344,8 @@ bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
         if (s->isInteger())
             d->ioService = static_cast<long>(s->intValue());
         else if (!s->isString())
-            return fail(at(path, "IOService"), "expected a service index (integer) or registry path (string)");
+            return fail(at(path, "IOService"),
+                        "expected a service index (integer) or registry path (string)");
         // Paths are resolved once all services are read.
     }
     if (const Value* c = dict(v, path, "CoreDisplayInfo"))
@@ -344,15 +367,17 @@ bool Reader::readScreen(const Value& v, const std::string& path, Screen* s)
             return false;
         s->screenNumber = n;
     }
-    return number(v, path, "BackingScaleFactor", &s->backingScaleFactor) && integer(v, path, "Depth", &s->depth);
+    return number(v, path, "BackingScaleFactor", &s->backingScaleFactor) &&
+           integer(v, path, "Depth", &s->depth);
 }
 
 bool Reader::readService(const Value& v, const std::string& path, Service* s)
 {
     if (!v.isDict())
         return fail(path, "expected a dictionary");
-    if (!onlyKeys(v, path, {"Class", "Superclasses", "Path", "Name", "Properties", "PropertiesFromIoreg", "DisplayInfo",
-                            "PreferredNameDisplayInfo"}))
+    if (!onlyKeys(v, path,
+                  {"Class", "Superclasses", "Path", "Name", "Properties", "PropertiesFromIoreg",
+                   "DisplayInfo", "PreferredNameDisplayInfo"}))
         return false;
     if (!v.find("Class"))
         return fail(at(path, "Class"), "missing (expected the IOKit class name, a string)");
@@ -364,7 +389,8 @@ bool Reader::readService(const Value& v, const std::string& path, Service* s)
             return fail(at(path, "Superclasses"), "expected an array of strings");
         for (size_t i = 0; i < sup->items().size(); ++i) {
             if (!sup->items()[i].isString())
-                return fail(at(path, "Superclasses") + "[" + std::to_string(i) + "]", "expected a string");
+                return fail(at(path, "Superclasses") + "[" + std::to_string(i) + "]",
+                            "expected a string");
             s->superclasses.push_back(sup->items()[i].text());
         }
     }
@@ -374,8 +400,9 @@ bool Reader::readService(const Value& v, const std::string& path, Service* s)
         std::string rp = at(path, "PropertiesFromIoreg");
         std::string file, cls, name;
         long index = 0;
-        if (!onlyKeys(*r, rp, {"File", "Class", "Name", "Index"}) || !string(*r, rp, "File", &file) ||
-            !string(*r, rp, "Class", &cls) || !string(*r, rp, "Name", &name) || !integer(*r, rp, "Index", &index))
+        if (!onlyKeys(*r, rp, {"File", "Class", "Name", "Index"}) ||
+            !string(*r, rp, "File", &file) || !string(*r, rp, "Class", &cls) ||
+            !string(*r, rp, "Name", &name) || !integer(*r, rp, "Index", &index))
             return false;
         if (file.empty())
             return fail(at(rp, "File"), "missing (expected the path of an ioreg text dump)");
@@ -394,7 +421,8 @@ bool Reader::readService(const Value& v, const std::string& path, Service* s)
         for (const Value& n : nodes.items()) {
             const Value* nc = n.find("Class");
             const Value* nn = n.find("Name");
-            if ((!cls.empty() && (!nc || nc->text() != cls)) || (!name.empty() && (!nn || nn->text() != name)))
+            if ((!cls.empty() && (!nc || nc->text() != cls)) ||
+                (!name.empty() && (!nn || nn->text() != name)))
                 continue;
             if (seen++ == index) {
                 chosen = &n;
@@ -449,14 +477,18 @@ bool Reader::readWorld(const Value& root, World* w)
                     if (w->services[k].path == svc->text())
                         d.ioService = static_cast<long>(k);
                 if (d.ioService < 0)
-                    return fail(path + ".IOService", "no service with Path \"" + svc->text() + "\"");
-            } else if (svc && (d.ioService < 0 || static_cast<size_t>(d.ioService) >= w->services.size())) {
+                    return fail(path + ".IOService",
+                                "no service with Path \"" + svc->text() + "\"");
+            } else if (svc && (d.ioService < 0 ||
+                               static_cast<size_t>(d.ioService) >= w->services.size())) {
                 return fail(path + ".IOService", "service index out of range (there are " +
-                                                     std::to_string(w->services.size()) + " services)");
+                                                     std::to_string(w->services.size()) +
+                                                     " services)");
             }
             for (const Display& other : w->displays)
                 if (other.id == d.id)
-                    return fail(path + ".ID", "display ID " + std::to_string(d.id) + " appears twice");
+                    return fail(path + ".ID",
+                                "display ID " + std::to_string(d.id) + " appears twice");
             w->displays.push_back(std::move(d));
         }
     }
@@ -469,10 +501,12 @@ bool Reader::readWorld(const Value& root, World* w)
         }
     }
     if (const Value* f = dict(root, "", "Frameworks")) {
-        if (!onlyKeys(*f, "Frameworks", {"CoreGraphics", "CGDisplayIOServicePort", "CoreDisplay",
-                                         "CoreDisplay_DisplayCreateInfoDictionary"}) ||
+        if (!onlyKeys(*f, "Frameworks",
+                      {"CoreGraphics", "CGDisplayIOServicePort", "CoreDisplay",
+                       "CoreDisplay_DisplayCreateInfoDictionary"}) ||
             !boolean(*f, "Frameworks", "CoreGraphics", &w->frameworks.coreGraphicsImage) ||
-            !boolean(*f, "Frameworks", "CGDisplayIOServicePort", &w->frameworks.cgDisplayIOServicePort) ||
+            !boolean(*f, "Frameworks", "CGDisplayIOServicePort",
+                     &w->frameworks.cgDisplayIOServicePort) ||
             !boolean(*f, "Frameworks", "CoreDisplay", &w->frameworks.coreDisplayImage) ||
             !boolean(*f, "Frameworks", "CoreDisplay_DisplayCreateInfoDictionary",
                      &w->frameworks.coreDisplayInfoFunction))
@@ -486,7 +520,8 @@ bool Reader::readWorld(const Value& root, World* w)
     return error.empty();
 }
 
-bool loadInto(const std::string& xml, const std::string& file, const std::string& baseDir, std::string* error)
+bool loadInto(const std::string& xml, const std::string& file, const std::string& baseDir,
+              std::string* error)
 {
     std::string perr;
     bool ok = false;
@@ -528,7 +563,8 @@ bool loadWorldFile(const std::string& path, std::string* error)
     std::stringstream ss;
     ss << in.rdbuf();
     size_t slash = path.rfind('/');
-    return loadInto(ss.str(), path, slash == std::string::npos ? std::string() : path.substr(0, slash + 1), error);
+    return loadInto(ss.str(), path,
+                    slash == std::string::npos ? std::string() : path.substr(0, slash + 1), error);
 }
 
 static Value worldValue(const World& w)
@@ -536,10 +572,12 @@ static Value worldValue(const World& w)
     Value root = Value::dict();
     Value displays = Value::array();
     for (const Display& d : w.displays) {
-        Value v = Value::dict({{"ID", d.id},
-                               {"Bounds", Value::dict({{"X", d.x}, {"Y", d.y}, {"Width", d.width}, {"Height", d.height}})},
-                               {"IsMain", d.isMain},
-                               {"InMirrorSet", d.inMirrorSet}});
+        Value v = Value::dict(
+            {{"ID", d.id},
+             {"Bounds",
+              Value::dict({{"X", d.x}, {"Y", d.y}, {"Width", d.width}, {"Height", d.height}})},
+             {"IsMain", d.isMain},
+             {"InMirrorSet", d.inMirrorSet}});
         if (d.mirrorsDisplay)
             v.set("MirrorsDisplay", d.mirrorsDisplay);
         if (d.isBuiltin)
@@ -559,7 +597,8 @@ static Value worldValue(const World& w)
         v.set("ModelNumber", d.model);
         v.set("SerialNumber", d.serial);
         if (d.screenWidthMm || d.screenHeightMm)
-            v.set("ScreenSize", Value::dict({{"Width", d.screenWidthMm}, {"Height", d.screenHeightMm}}));
+            v.set("ScreenSize",
+                  Value::dict({{"Width", d.screenWidthMm}, {"Height", d.screenHeightMm}}));
         v.set("GammaCapacity", d.gammaCapacity);
         if (!d.gammaRed.empty() || !d.gammaGreen.empty() || !d.gammaBlue.empty()) {
             Value g = Value::dict();
@@ -614,10 +653,12 @@ static Value worldValue(const World& w)
         services.push(v);
     }
     root.set("Services", services);
-    root.set("Frameworks", Value::dict({{"CoreGraphics", w.frameworks.coreGraphicsImage},
-                                        {"CGDisplayIOServicePort", w.frameworks.cgDisplayIOServicePort},
-                                        {"CoreDisplay", w.frameworks.coreDisplayImage},
-                                        {"CoreDisplay_DisplayCreateInfoDictionary", w.frameworks.coreDisplayInfoFunction}}));
+    root.set("Frameworks",
+             Value::dict({{"CoreGraphics", w.frameworks.coreGraphicsImage},
+                          {"CGDisplayIOServicePort", w.frameworks.cgDisplayIOServicePort},
+                          {"CoreDisplay", w.frameworks.coreDisplayImage},
+                          {"CoreDisplay_DisplayCreateInfoDictionary",
+                           w.frameworks.coreDisplayInfoFunction}}));
     if (w.mainExecutable)
         root.set("MainExecutable", *w.mainExecutable);
     return root;

@@ -25,19 +25,22 @@ constexpr uint8_t kTagProductName = 0xFC;
 constexpr uint8_t kTagProductSerial = 0xFF;
 
 // Whether the descriptor starting at d (18 bytes) is a detailed timing.
-inline bool isDetailedTiming(const uint8_t* d) {
+inline bool isDetailedTiming(const uint8_t* d)
+{
     return d[kDescriptorPixelClock] != 0 || d[kDescriptorPixelClock + 1] != 0;
 }
 
-inline uint16_t readLe16(const uint8_t* p) {
+inline uint16_t readLe16(const uint8_t* p)
+{
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-inline uint32_t readLe32(const uint8_t* p) {
+inline uint32_t readLe32(const uint8_t* p)
+{
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-}  // namespace edid_layout
+} // namespace edid_layout
 
-#endif  // KA_EDID_LAYOUT_H
+#endif // KA_EDID_LAYOUT_H

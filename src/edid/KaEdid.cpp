@@ -6,23 +6,21 @@
 #include "KaEdidParser.h"
 
 KaEdid::KaEdid(const std::vector<uint8_t>& bytes)
-    : m_manufacturerId(0),
-      m_productId(0),
-      m_serialId(0),
-      m_preferredResolution(KaSizeZero()),
-      m_chromaticity(),
-      m_screenSize(KaScreenSizeZero()),
-      m_manufactureYear(),
-      m_data(bytes) {}
+    : m_manufacturerId(0), m_productId(0), m_serialId(0), m_preferredResolution(KaSizeZero()),
+      m_chromaticity(), m_screenSize(KaScreenSizeZero()), m_manufactureYear(), m_data(bytes)
+{
+}
 
 KaEdid::~KaEdid() = default;
 
-KaEdid* KaEdid::NewEdidFromBytes(const std::vector<uint8_t>& bytes) {
+KaEdid* KaEdid::NewEdidFromBytes(const std::vector<uint8_t>& bytes)
+{
     KaEdidParser parser;
     return parser.parseEdidData(bytes);
 }
 
-KaEdid* KaEdid::clone() const {
+KaEdid* KaEdid::clone() const
+{
     // Held by a unique_ptr until complete, so a failed string copy leaks nothing.
     std::unique_ptr<KaEdid> copy(new KaEdid(m_data));
     copy->m_manufacturerId = m_manufacturerId;
@@ -38,7 +36,8 @@ KaEdid* KaEdid::clone() const {
     return copy.release();
 }
 
-bool KaEdid::isZelvoMonitor() const {
+bool KaEdid::isZelvoMonitor() const
+{
     static const char* const kMakerCodes[] = {"QVA", "QVB", "QVC", "QVD"};
     if (m_manufacturer.size() != 3) {
         return false;

@@ -29,7 +29,8 @@ constexpr uint8_t kModelYearFlag = 0xFF;
 // Writes x and y of the colour point whose x coordinate is at offset (one of
 // the four x offsets, in a buffer of at least one block); nothing else.
 void write_chromaticity_point(const std::vector<uint8_t>& bytes, uint32_t offset,
-                              KaChromaticityComponent& component) {
+                              KaChromaticityComponent& component)
+{
     // The low bits of the eight coordinates, red x in bits 15-14 down to white y in 1-0.
     const unsigned lowBits = (bytes[kChromaLowBits] << 8) | bytes[kChromaLowBits + 1];
     const unsigned xLow = (lowBits >> (68 - 2 * offset)) & 3;
@@ -40,10 +41,10 @@ void write_chromaticity_point(const std::vector<uint8_t>& bytes, uint32_t offset
 
 enum ManufactureYearType : int32_t { kNoDate = 0, kYearOfManufactureType = 1, kModelYear = 2 };
 
-}  // namespace
+} // namespace
 
-KaChromaticity KaEdidParser::parse_chromaticity_coordinates(
-    const std::vector<uint8_t>& bytes) const {
+KaChromaticity KaEdidParser::parse_chromaticity_coordinates(const std::vector<uint8_t>& bytes) const
+{
     KaChromaticity chromaticity = {};
     if (bytes.size() < kBlockSize) {
         return chromaticity;
@@ -56,8 +57,10 @@ KaChromaticity KaEdidParser::parse_chromaticity_coordinates(
     return chromaticity;
 }
 
-KaChromaticityComponent KaEdidParser::parse_chromaticity_component(
-    const std::vector<uint8_t>& bytes, const uint32_t& offset) const {
+KaChromaticityComponent
+KaEdidParser::parse_chromaticity_component(const std::vector<uint8_t>& bytes,
+                                           const uint32_t& offset) const
+{
     KaChromaticityComponent component = {};
     // Only the four x offsets are meaningful; any other gives an all-zero point.
     if (bytes.size() < kBlockSize ||
@@ -68,7 +71,8 @@ KaChromaticityComponent KaEdidParser::parse_chromaticity_component(
     return component;
 }
 
-KaScreenSize KaEdidParser::parse_screen_size(const std::vector<uint8_t>& bytes) const {
+KaScreenSize KaEdidParser::parse_screen_size(const std::vector<uint8_t>& bytes) const
+{
     if (bytes.size() < kBlockSize) {
         return KaScreenSizeZero();
     }
@@ -76,7 +80,8 @@ KaScreenSize KaEdidParser::parse_screen_size(const std::vector<uint8_t>& bytes) 
     return KaScreenSizeMake(bytes[kScreenWidthCm] * 10.0, bytes[kScreenHeightCm] * 10.0);
 }
 
-KaManufactureYear KaEdidParser::parse_manufacture_year(const std::vector<uint8_t>& bytes) const {
+KaManufactureYear KaEdidParser::parse_manufacture_year(const std::vector<uint8_t>& bytes) const
+{
     KaManufactureYear date = {kNoDate, 0, 0};
     if (bytes.size() < kBlockSize) {
         return date;

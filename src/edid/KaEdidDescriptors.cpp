@@ -15,10 +15,11 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr size_t kSerialDigitsMin = 8;
 constexpr size_t kSerialDigitsMax = 10;
 
-}  // namespace
+} // namespace
 
 std::string KaEdidParser::parse_18byte_descriptor_string(const std::vector<uint8_t>& bytes,
-                                                         const uint8_t& tag) const {
+                                                         const uint8_t& tag) const
+{
     if (bytes.size() < kBlockSize) {
         return std::string();
     }
@@ -37,11 +38,13 @@ std::string KaEdidParser::parse_18byte_descriptor_string(const std::vector<uint8
     return std::string();
 }
 
-std::string KaEdidParser::parse_product_name(const std::vector<uint8_t>& bytes) const {
+std::string KaEdidParser::parse_product_name(const std::vector<uint8_t>& bytes) const
+{
     return parse_18byte_descriptor_string(bytes, kTagProductName);
 }
 
-std::string KaEdidParser::parse_serial(const std::vector<uint8_t>& bytes) const {
+std::string KaEdidParser::parse_serial(const std::vector<uint8_t>& bytes) const
+{
     std::string serial = parse_18byte_descriptor_string(bytes, kTagProductSerial);
     if (!serial.empty()) {
         return serial;

@@ -18,12 +18,13 @@ constexpr size_t kSerialIdOffset = 12;
 // Serial bytes 01 01 01 01 are a common placeholder for "no serial number".
 constexpr uint32_t kSerialPlaceholder = 0x01010101;
 
-}  // namespace
+} // namespace
 
 KaEdidParser::KaEdidParser() = default;
 KaEdidParser::~KaEdidParser() = default;
 
-KaEdid* KaEdidParser::parseEdidData(const std::vector<uint8_t>& bytes) const {
+KaEdid* KaEdidParser::parseEdidData(const std::vector<uint8_t>& bytes) const
+{
     if (!validate_header(bytes) || !validate_checksum(bytes, 0, kChecksumOffset)) {
         return nullptr;
     }
@@ -42,7 +43,8 @@ KaEdid* KaEdidParser::parseEdidData(const std::vector<uint8_t>& bytes) const {
     return edid.release();
 }
 
-bool KaEdidParser::validate_header(const std::vector<uint8_t>& bytes) const {
+bool KaEdidParser::validate_header(const std::vector<uint8_t>& bytes) const
+{
     if (bytes.size() < kBlockSize) {
         return false;
     }
@@ -55,7 +57,8 @@ bool KaEdidParser::validate_header(const std::vector<uint8_t>& bytes) const {
 }
 
 bool KaEdidParser::validate_checksum(const std::vector<uint8_t>& bytes, size_t offset,
-                                     size_t length) const {
+                                     size_t length) const
+{
     // Needs offset + length + 1 bytes; compared without forming that sum,
     // which could wrap around for huge arguments.
     const size_t size = bytes.size();
@@ -69,21 +72,24 @@ bool KaEdidParser::validate_checksum(const std::vector<uint8_t>& bytes, size_t o
     return (sum & 0xFF) == 0;
 }
 
-uint16_t KaEdidParser::parse_manufacturer_id(const std::vector<uint8_t>& bytes) const {
+uint16_t KaEdidParser::parse_manufacturer_id(const std::vector<uint8_t>& bytes) const
+{
     if (bytes.size() < kBlockSize) {
         return 0;
     }
     return readLe16(&bytes[kManufacturerIdOffset]);
 }
 
-uint16_t KaEdidParser::parse_product_id(const std::vector<uint8_t>& bytes) const {
+uint16_t KaEdidParser::parse_product_id(const std::vector<uint8_t>& bytes) const
+{
     if (bytes.size() < kBlockSize) {
         return 0;
     }
     return readLe16(&bytes[kProductIdOffset]);
 }
 
-uint32_t KaEdidParser::parse_serial_id(const std::vector<uint8_t>& bytes) const {
+uint32_t KaEdidParser::parse_serial_id(const std::vector<uint8_t>& bytes) const
+{
     if (bytes.size() < kBlockSize) {
         return 0;
     }
@@ -91,7 +97,8 @@ uint32_t KaEdidParser::parse_serial_id(const std::vector<uint8_t>& bytes) const 
     return serial == kSerialPlaceholder ? 0 : serial;
 }
 
-std::string KaEdidParser::GetManufacturerName(uint16_t id) {
+std::string KaEdidParser::GetManufacturerName(uint16_t id)
+{
     // The letters are packed big-endian, five bits each, 1 = 'A'.
     const unsigned v = ((id & 0xFFu) << 8) | (id >> 8);
     std::string name(3, '\0');
@@ -101,6 +108,7 @@ std::string KaEdidParser::GetManufacturerName(uint16_t id) {
     return name;
 }
 
-std::string KaEdidParser::get_manufacturer_name(const uint16_t& id) const {
+std::string KaEdidParser::get_manufacturer_name(const uint16_t& id) const
+{
     return GetManufacturerName(id);
 }

@@ -17,28 +17,31 @@ constexpr size_t kDtdVActiveHigh = 7;
 // DisplayID extension block, offsets from the block's first byte.
 constexpr uint8_t kDisplayIdExtensionTag = 0x70;
 constexpr size_t kExtensionTag = 0;
-constexpr size_t kSectionPayloadLength = 2;  // N: payload bytes of the section
-constexpr size_t kSectionChecksumBase = 5;   // the section checksum is at 5 + N
+constexpr size_t kSectionPayloadLength = 2; // N: payload bytes of the section
+constexpr size_t kSectionChecksumBase = 5;  // the section checksum is at 5 + N
 constexpr size_t kSectionFirstByte = 1;
 constexpr size_t kDataBlockTag = 5;
 constexpr size_t kDataBlockPayloadLength = 7;
 constexpr uint8_t kTypeITimingTag = 0x03;
 constexpr size_t kTypeITimingSize = 20;
-constexpr size_t kTypeIFlags = 11;  // bit 7: preferred timing
+constexpr size_t kTypeIFlags = 11; // bit 7: preferred timing
 constexpr uint8_t kTypeIPreferredBit = 0x80;
 constexpr size_t kTypeIHActiveMinus1 = 12;
 constexpr size_t kTypeIVActiveMinus1 = 20;
 
-int32_t detailed_timing_width(const uint8_t* d) {
+int32_t detailed_timing_width(const uint8_t* d)
+{
     return d[kDtdHActiveLow] + ((d[kDtdHActiveHigh] & 0xF0) << 4);
 }
 
-int32_t detailed_timing_height(const uint8_t* d) {
+int32_t detailed_timing_height(const uint8_t* d)
+{
     return d[kDtdVActiveLow] + ((d[kDtdVActiveHigh] & 0xF0) << 4);
 }
 
 // Sum of count bytes from p, modulo 256.
-unsigned byte_sum(const uint8_t* p, size_t count) {
+unsigned byte_sum(const uint8_t* p, size_t count)
+{
     unsigned sum = 0;
     for (size_t i = 0; i < count; ++i) {
         sum += p[i];
@@ -46,13 +49,15 @@ unsigned byte_sum(const uint8_t* p, size_t count) {
     return sum & 0xFF;
 }
 
-int64_t area(const KaEdidParser::Resolution& r) {
+int64_t area(const KaEdidParser::Resolution& r)
+{
     return static_cast<int64_t>(r.width) * static_cast<int64_t>(r.height);
 }
 
-}  // namespace
+} // namespace
 
-KaSize KaEdidParser::parse_resolution(const std::vector<uint8_t>& bytes) const {
+KaSize KaEdidParser::parse_resolution(const std::vector<uint8_t>& bytes) const
+{
     // One candidate per descriptor slot and one from DisplayID: one allocation.
     std::vector<Resolution> candidates;
     candidates.reserve(sizeof(kDescriptorOffsets) / sizeof(kDescriptorOffsets[0]) + 1);
@@ -76,7 +81,8 @@ KaSize KaEdidParser::parse_resolution(const std::vector<uint8_t>& bytes) const {
 }
 
 bool KaEdidParser::parse_detailed_timing_resolution(const std::vector<uint8_t>& bytes,
-                                                    std::vector<Resolution>& candidates) const {
+                                                    std::vector<Resolution>& candidates) const
+{
     if (bytes.size() < kBlockSize) {
         return false;
     }
@@ -93,7 +99,8 @@ bool KaEdidParser::parse_detailed_timing_resolution(const std::vector<uint8_t>& 
 }
 
 bool KaEdidParser::parse_display_id_extension_block_resolution(
-    const std::vector<uint8_t>& bytes, std::vector<Resolution>& candidates) const {
+    const std::vector<uint8_t>& bytes, std::vector<Resolution>& candidates) const
+{
     const uint8_t* block = get_display_id_extension_block_ptr(bytes);
     if (block == nullptr || block[kDataBlockPayloadLength] < kTypeITimingSize ||
         block[kDataBlockTag] != kTypeITimingTag) {
@@ -106,8 +113,9 @@ bool KaEdidParser::parse_display_id_extension_block_resolution(
     return true;
 }
 
-const uint8_t* KaEdidParser::get_display_id_extension_block_ptr(
-    const std::vector<uint8_t>& bytes) const {
+const uint8_t*
+KaEdidParser::get_display_id_extension_block_ptr(const std::vector<uint8_t>& bytes) const
+{
     const size_t size = bytes.size();
     if (size <= kBlockSize) {
         return nullptr;

@@ -19,14 +19,8 @@ std::string makeScreenId(const KaRect& bounds)
 
 KaScreen::KaScreen(const KaRect& bounds, const uint32_t& colorDepth, const double& refreshRate,
                    const KaScale& scale, const KaRotation& rotation, KaEdid* edid)
-    : m_bounds(bounds),
-      m_colorDepth(colorDepth),
-      m_refreshRate(refreshRate),
-      m_scale(scale),
-      m_rotation(rotation),
-      m_primary(false),
-      m_mirroring(false),
-      m_edid(edid)
+    : m_bounds(bounds), m_colorDepth(colorDepth), m_refreshRate(refreshRate), m_scale(scale),
+      m_rotation(rotation), m_primary(false), m_mirroring(false), m_edid(edid)
 {
     // The record owns edid from here on, so it must not leak if the text
     // cannot be allocated.

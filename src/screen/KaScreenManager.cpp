@@ -58,9 +58,7 @@ KaScreenManager::~KaScreenManager()
     clear();
 }
 
-void KaScreenManager::update()
-{
-}
+void KaScreenManager::update() {}
 
 void KaScreenManager::release()
 {

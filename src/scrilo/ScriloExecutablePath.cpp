@@ -23,11 +23,7 @@ public:
     OwnedCF(const OwnedCF&) = delete;
     OwnedCF& operator=(const OwnedCF&) = delete;
 
-    template <typename Ref>
-    Ref as() const
-    {
-        return static_cast<Ref>(m_object);
-    }
+    template <typename Ref> Ref as() const { return static_cast<Ref>(m_object); }
     explicit operator bool() const { return m_object != nullptr; }
 
 private:
@@ -56,10 +52,12 @@ std::string get_executable_path()
     OwnedCF executable(CFBundleCopyExecutableURL(bundle));
     if (!executable)
         return std::string();
-    OwnedCF folder(CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, executable.as<CFURLRef>()));
+    OwnedCF folder(
+        CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, executable.as<CFURLRef>()));
     if (!folder)
         return std::string();
-    OwnedCF base(CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, folder.as<CFURLRef>()));
+    OwnedCF base(
+        CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, folder.as<CFURLRef>()));
     if (!base)
         return std::string();
     OwnedCF path(CFURLCopyFileSystemPath(base.as<CFURLRef>(), kCFURLPOSIXPathStyle));

@@ -35,8 +35,8 @@ std::string locate_logging_library(const std::string& base)
     {
         const OpenedLibrary host(hostPath);
         if (host.handle() != nullptr) {
-            auto exportsPath =
-                reinterpret_cast<RegistryExportsPathFunc>(::dlsym(host.handle(), kHostExportsEntryPoint));
+            auto exportsPath = reinterpret_cast<RegistryExportsPathFunc>(
+                ::dlsym(host.handle(), kHostExportsEntryPoint));
             // The text belongs to the host library: it is copied before the library is closed.
             if (exportsPath != nullptr) {
                 if (const char* folder = exportsPath())

@@ -12,8 +12,7 @@ namespace scrilo {
 namespace {
 
 // dlsym answers an object pointer; the entry points are functions.
-template <typename Func>
-Func resolve(void* library, const char* name)
+template <typename Func> Func resolve(void* library, const char* name)
 {
     return reinterpret_cast<Func>(::dlsym(library, name));
 }
@@ -21,18 +20,9 @@ Func resolve(void* library, const char* name)
 } // namespace
 
 Logger::Logger(const std::string& name)
-    : m_handle(nullptr),
-      m_name(name),
-      m_library(nullptr),
-      m_get_logger(nullptr),
-      m_create(nullptr),
-      m_release(nullptr),
-      m_log(nullptr),
-      m_set_output_dir(nullptr),
-      m_set_output_level(nullptr),
-      m_set_enabled_console_out(nullptr),
-      m_set_pool_size(nullptr),
-      m_set_rotation(nullptr),
+    : m_handle(nullptr), m_name(name), m_library(nullptr), m_get_logger(nullptr), m_create(nullptr),
+      m_release(nullptr), m_log(nullptr), m_set_output_dir(nullptr), m_set_output_level(nullptr),
+      m_set_enabled_console_out(nullptr), m_set_pool_size(nullptr), m_set_rotation(nullptr),
       m_sync(nullptr)
 {
     load_funcs();

@@ -19,8 +19,7 @@ constexpr bool kItaniumVirtualBitInPointer = false;
 
 // The slot a pointer to a virtual member function names, or -1 when it does
 // not name a virtual function.
-template <typename MemberFunction>
-long slotOf(MemberFunction function)
+template <typename MemberFunction> long slotOf(MemberFunction function)
 {
     struct Raw {
         uintptr_t pointer;

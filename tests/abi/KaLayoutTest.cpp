@@ -27,7 +27,11 @@ TEST_P(ValueTypeLayout, FieldLiesAtItsOffset)
     EXPECT_EQ(GetParam().offset, GetParam().expected) << GetParam().field;
 }
 
-#define KA_FIELD(type, field, expected) FieldCase{#type "." #field, offsetof(type, field), expected}
+#define KA_FIELD(type, field, expected)                                                            \
+    FieldCase                                                                                      \
+    {                                                                                              \
+#type "." #field, offsetof(type, field), expected                                          \
+    }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ValueTypeLayout,
@@ -75,8 +79,7 @@ TEST(ValueTypeSizes, AreTrivialStandardLayoutTypes)
 // The exported classes, field for field in their declared order; library
 // types stand in as raw storage of their size so the mirrors stay standard
 // layout and offsetof is well defined on them.
-template <typename T>
-struct Storage {
+template <typename T> struct Storage {
     alignas(T) unsigned char bytes[sizeof(T)];
 };
 

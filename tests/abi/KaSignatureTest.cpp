@@ -25,8 +25,11 @@ struct SignatureCase {
     bool matches;
 };
 
-#define KA_SIGNATURE(member, ...) \
-    SignatureCase { #member, std::is_same<decltype(&member), __VA_ARGS__>::value }
+#define KA_SIGNATURE(member, ...)                                                                  \
+    SignatureCase                                                                                  \
+    {                                                                                              \
+#member, std::is_same < decltype(&member), __VA_ARGS__> ::value                            \
+    }
 
 const SignatureCase kSignatures[] = {
     // KaScreen: const accessors returning const references, the stored EDID pointer.
@@ -115,8 +118,7 @@ TEST(CoreSignatures, MembersHaveTheirDocumentedTypes)
 TEST(CoreSignatures, SettersTakeTheirFlagByValue)
 {
     EXPECT_TRUE((std::is_same<decltype(&KaScreen::setPrimary), void (KaScreen::*)(bool)>::value));
-    EXPECT_TRUE(
-        (std::is_same<decltype(&KaScreen::setMirroring), void (KaScreen::*)(bool)>::value));
+    EXPECT_TRUE((std::is_same<decltype(&KaScreen::setMirroring), void (KaScreen::*)(bool)>::value));
 }
 
 } // namespace

@@ -15,8 +15,7 @@
 
 namespace {
 
-template <typename T>
-struct Storage {
+template <typename T> struct Storage {
     alignas(T) unsigned char bytes[sizeof(T)];
 };
 
@@ -37,8 +36,7 @@ struct LoggerLayout {
     void (*entryPoints[10])();
 };
 
-template <typename Object, typename Field>
-size_t offsetIn(const Object& object, const Field& field)
+template <typename Object, typename Field> size_t offsetIn(const Object& object, const Field& field)
 {
     return static_cast<size_t>(reinterpret_cast<const char*>(&field) -
                                reinterpret_cast<const char*>(&object));

@@ -41,7 +41,11 @@ TEST_P(VirtualSlot, HoldsItsPlace)
     EXPECT_EQ(GetParam().slot, GetParam().expected) << GetParam().name;
 }
 
-#define KA_SLOT(member, expected) SlotCase{#member, slotOf(&member), expected}
+#define KA_SLOT(member, expected)                                                                  \
+    SlotCase                                                                                       \
+    {                                                                                              \
+#member, slotOf(&member), expected                                                         \
+    }
 
 INSTANTIATE_TEST_SUITE_P(
     KaScreen, VirtualSlot,
@@ -59,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
     KaScreenMac, VirtualSlot,
     ::testing::Values(KA_SLOT(KaScreenMac::renderingSize, 2), KA_SLOT(KaScreenMac::pixelRatio, 3),
                       KA_SLOT(KaScreenMac::displayId, 6), KA_SLOT(KaScreenMac::displayLocation, 7),
-                      KA_SLOT(KaScreenMac::supportsProfile, 9), KA_SLOT(KaScreenMac::getProfile, 10),
-                      KA_SLOT(KaScreenMac::setProfile, 11),
+                      KA_SLOT(KaScreenMac::supportsProfile, 9),
+                      KA_SLOT(KaScreenMac::getProfile, 10), KA_SLOT(KaScreenMac::setProfile, 11),
                       KA_SLOT(KaScreenMac::supportsGraphicsCardGamma, 12),
                       KA_SLOT(KaScreenMac::getGraphicsCardGamma, 13),
                       KA_SLOT(KaScreenMac::setGraphicsCardGamma, 14)));

@@ -45,9 +45,9 @@ std::vector<uint8_t> edidWithDisplayId()
     ext[1] = 0x12;
     const uint8_t payload = 3 + 20;
     ext[2] = payload;
-    ext[5] = 0x03;  // Type I timing block
+    ext[5] = 0x03; // Type I timing block
     ext[7] = 20;
-    ext[8 + 3] = 0x80;  // preferred
+    ext[8 + 3] = 0x80; // preferred
     const uint16_t width = 3840 - 1, height = 2160 - 1;
     ext[8 + 4] = width & 0xFF;
     ext[8 + 5] = width >> 8;
@@ -85,17 +85,16 @@ Value siliconProperties(uint32_t vendor, uint32_t model, uint32_t serial)
                                  {"ProductName", "LG HDR 4K"},
                                  {"YearOfManufacture", 2021},
                                  {"WeekOfManufacture", 12}});
-    Value attributes = Value::dict(
-        {{"ProductAttributes", product},
-         {"Chromaticity", Value::dict({{"Red", point(44000, 21000)},
-                                       {"Green", point(17000, 45000)},
-                                       {"Blue", point(9800, 3900)}})},
-         {"DefaultWhitePoint", point(20480, 21561)},
-         {"MaxHorizontalImageSize", 60},
-         {"MaxVerticalImageSize", 34}});
-    return Value::dict({{"DisplayAttributes", attributes},
-                        {"TimingElements", Value::array({timing(1920, 1080, false),
-                                                         timing(3840, 2160, true)})}});
+    Value attributes = Value::dict({{"ProductAttributes", product},
+                                    {"Chromaticity", Value::dict({{"Red", point(44000, 21000)},
+                                                                  {"Green", point(17000, 45000)},
+                                                                  {"Blue", point(9800, 3900)}})},
+                                    {"DefaultWhitePoint", point(20480, 21561)},
+                                    {"MaxHorizontalImageSize", 60},
+                                    {"MaxVerticalImageSize", 34}});
+    return Value::dict(
+        {{"DisplayAttributes", attributes},
+         {"TimingElements", Value::array({timing(1920, 1080, false), timing(3840, 2160, true)})}});
 }
 
 Value coreDisplayInfo()
@@ -132,8 +131,10 @@ void buildDemoWorld()
         .profiles("/System/Library/ColorSync/Profiles/sRGB Profile.icc",
                   "/Users/demo/Library/ColorSync/Profiles/Calibrated.icc");
     macsim::addScreen(kSiliconDisplay, 2.0);
-    macsim::addService("AppleCLCD2", "IOService:/AppleARMPE/arm-io@10F00000/AppleT810xIO/disp0@AF000000/AppleCLCD2",
-                       siliconProperties(0x1E6D, 0x5B09, 0x01010101));
+    macsim::addService(
+        "AppleCLCD2",
+        "IOService:/AppleARMPE/arm-io@10F00000/AppleT810xIO/disp0@AF000000/AppleCLCD2",
+        siliconProperties(0x1E6D, 0x5B09, 0x01010101));
 
     macsim::Display& last = macsim::addDisplay(kCoreDisplayDisplay, -1920, 0, 1920, 1080)
                                 .numbers(0x4C2D, 0x0F61, 0x48503341)
@@ -150,7 +151,8 @@ std::string describeScreen(KaScreen* screen)
     const KaRect b = KaGetScreenBounds(screen);
     const KaScale s = KaGetScreenScale(screen);
     const KaSize r = KaGetScreenRenderingSize(screen);
-    std::snprintf(line, sizeof line, "display %u at %d,%d %dx%d depth %u %.3f Hz scale %.2f size %dx%d%s%s",
+    std::snprintf(line, sizeof line,
+                  "display %u at %d,%d %dx%d depth %u %.3f Hz scale %.2f size %dx%d%s%s",
                   KaGetMacScreenDisplayId(screen), b.x, b.y, b.width, b.height,
                   KaGetScreenColorDepth(screen), KaGetScreenRefreshRate(screen), s.x, r.width,
                   r.height, KaIsScreenPrimary(screen) ? " primary" : "",
@@ -162,9 +164,10 @@ std::string describeScreen(KaScreen* screen)
     if (edid) {
         const KaSize pref = KaGetEdidPreferredResolution(edid);
         std::snprintf(line, sizeof line, " edid %s/%04x/%u '%s' '%s' %dx%d %u bytes",
-                      KaGetEdidManufacturer(edid), KaGetEdidProductId(edid), KaGetEdidSerialId(edid),
-                      KaGetEdidProductName(edid), KaGetEdidSerialNumber(edid), pref.width,
-                      pref.height, KaGetEdidByteSize(edid));
+                      KaGetEdidManufacturer(edid), KaGetEdidProductId(edid),
+                      KaGetEdidSerialId(edid), KaGetEdidProductName(edid),
+                      KaGetEdidSerialNumber(edid), pref.width, pref.height,
+                      KaGetEdidByteSize(edid));
         text += line;
     } else {
         text += " no edid";
@@ -219,7 +222,8 @@ long sweep(const std::string& what, const std::function<void()>& operation,
             } catch (const std::bad_alloc&) {
                 outcome = Outcome::Failed;
             } catch (...) {
-                ADD_FAILURE() << what << ": allocation " << k << ": an exception other than std::bad_alloc";
+                ADD_FAILURE() << what << ": allocation " << k
+                              << ": an exception other than std::bad_alloc";
                 outcome = Outcome::Failed;
             }
             fired = alloc_failure::fired();
@@ -228,8 +232,7 @@ long sweep(const std::string& what, const std::function<void()>& operation,
             if (rules.mayAbsorb) {
                 outcome = Outcome::Absorbed;
                 ++absorbed;
-            }
-            else
+            } else
                 ADD_FAILURE() << what << ": allocation " << k
                               << " failed, yet the operation completed (the failure was swallowed)";
         }
@@ -281,18 +284,19 @@ TEST_F(AllocFailure, CreateEdidFromBytes)
     KaReleaseEdid(KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size())));
 
     KaEdid* edid = nullptr;
-    sweep("KaCreateEdidFromBytes",
-          [&] { edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size())); },
-          [&](Outcome outcome, long k) {
-              if (outcome == Outcome::Completed) {
-                  ASSERT_NE(edid, nullptr);
-                  EXPECT_STREQ(KaGetEdidProductName(edid), "DELL U2720Q");
-                  EXPECT_EQ(KaGetEdidPreferredResolution(edid).width, 3840);
-                  EXPECT_EQ(KaGetEdidByteSize(edid), bytes.size());
-                  KaReleaseEdid(edid);
-              }
-              edid = nullptr;
-          });
+    sweep(
+        "KaCreateEdidFromBytes",
+        [&] { edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size())); },
+        [&](Outcome outcome, long k) {
+            if (outcome == Outcome::Completed) {
+                ASSERT_NE(edid, nullptr);
+                EXPECT_STREQ(KaGetEdidProductName(edid), "DELL U2720Q");
+                EXPECT_EQ(KaGetEdidPreferredResolution(edid).width, 3840);
+                EXPECT_EQ(KaGetEdidByteSize(edid), bytes.size());
+                KaReleaseEdid(edid);
+            }
+            edid = nullptr;
+        });
 }
 
 TEST_F(AllocFailure, EdidClone)
@@ -303,17 +307,18 @@ TEST_F(AllocFailure, EdidClone)
     delete original->clone();
 
     KaEdid* copy = nullptr;
-    sweep("KaEdid::clone", [&] { copy = original->clone(); },
-          [&](Outcome outcome, long k) {
-              if (outcome == Outcome::Completed) {
-                  ASSERT_NE(copy, nullptr);
-                  EXPECT_EQ(copy->serial(), original->serial());
-                  EXPECT_EQ(copy->product(), original->product());
-                  EXPECT_EQ(copy->data(), original->data());
-                  delete copy;
-              }
-              copy = nullptr;
-          });
+    sweep(
+        "KaEdid::clone", [&] { copy = original->clone(); },
+        [&](Outcome outcome, long k) {
+            if (outcome == Outcome::Completed) {
+                ASSERT_NE(copy, nullptr);
+                EXPECT_EQ(copy->serial(), original->serial());
+                EXPECT_EQ(copy->product(), original->product());
+                EXPECT_EQ(copy->data(), original->data());
+                delete copy;
+            }
+            copy = nullptr;
+        });
 }
 
 // Sweeps KaFindScreens over the world now loaded; the reference list is taken first.
@@ -324,20 +329,22 @@ void sweepFindScreens(const std::string& what)
     KaReleaseScreens();
     MACSIM_EXPECT_NO_LEAKS();
 
-    sweep(what, [] { KaFindScreens(); },
-          [&](Outcome outcome, long k) {
-              const std::vector<std::string> listed = describeList();
-              if (outcome == Outcome::Completed) {
-                  EXPECT_EQ(listed, reference);
-              } else {
-                  // Records appended before the failure stay, each complete.
-                  ASSERT_LE(listed.size(), reference.size()) << "after allocation " << k;
-                  for (size_t i = 0; i < listed.size(); ++i)
-                      EXPECT_EQ(listed[i], reference[i]) << "screen " << i << " after allocation " << k;
-              }
-              KaReleaseScreens();
-              MACSIM_EXPECT_NO_LEAKS();
-          });
+    sweep(
+        what, [] { KaFindScreens(); },
+        [&](Outcome outcome, long k) {
+            const std::vector<std::string> listed = describeList();
+            if (outcome == Outcome::Completed) {
+                EXPECT_EQ(listed, reference);
+            } else {
+                // Records appended before the failure stay, each complete.
+                ASSERT_LE(listed.size(), reference.size()) << "after allocation " << k;
+                for (size_t i = 0; i < listed.size(); ++i)
+                    EXPECT_EQ(listed[i], reference[i])
+                        << "screen " << i << " after allocation " << k;
+            }
+            KaReleaseScreens();
+            MACSIM_EXPECT_NO_LEAKS();
+        });
 }
 
 TEST_F(AllocFailure, FindScreensOverDemoWorld)
@@ -351,12 +358,13 @@ TEST_F(AllocFailure, FindScreensOverDemoWorld)
 TEST_F(AllocFailure, FirstFindScreensOfTheProcess)
 {
     buildDemoWorld();
-    sweep("KaFindScreens (first of the process)", [] { KaFindScreens(); },
-          [&](Outcome, long) {
-              KaReleaseScreens();
-              MACSIM_EXPECT_NO_LEAKS();
-          },
-          SweepRules{false, false});
+    sweep(
+        "KaFindScreens (first of the process)", [] { KaFindScreens(); },
+        [&](Outcome, long) {
+            KaReleaseScreens();
+            MACSIM_EXPECT_NO_LEAKS();
+        },
+        SweepRules{false, false});
 }
 
 TEST_F(AllocFailure, FindScreensOverEveryExampleWorld)
@@ -389,23 +397,25 @@ TEST_F(AllocFailure, AppleSiliconBuilder)
 {
     buildDemoWorld();
     KaScreenManagerMac manager;
-    const uint32_t service = manager.get_io_port_from_display_id_apple_silicon(kSiliconDisplay, "AppleCLCD2");
+    const uint32_t service =
+        manager.get_io_port_from_display_id_apple_silicon(kSiliconDisplay, "AppleCLCD2");
     ASSERT_NE(service, 0u);
     delete manager.get_edid_apple_silicon(service);
 
     KaEdid* edid = nullptr;
-    sweep("KaScreenManagerMac::get_edid_apple_silicon",
-          [&] { edid = manager.get_edid_apple_silicon(service); },
-          [&](Outcome outcome, long k) {
-              if (outcome == Outcome::Completed) {
-                  ASSERT_NE(edid, nullptr);
-                  EXPECT_EQ(edid->product(), "LG HDR 4K");
-                  EXPECT_EQ(edid->serial(), "105NTABCD123");
-                  EXPECT_EQ(edid->preferredResolution().width, 3840);
-                  delete edid;
-              }
-              edid = nullptr;
-          });
+    sweep(
+        "KaScreenManagerMac::get_edid_apple_silicon",
+        [&] { edid = manager.get_edid_apple_silicon(service); },
+        [&](Outcome outcome, long k) {
+            if (outcome == Outcome::Completed) {
+                ASSERT_NE(edid, nullptr);
+                EXPECT_EQ(edid->product(), "LG HDR 4K");
+                EXPECT_EQ(edid->serial(), "105NTABCD123");
+                EXPECT_EQ(edid->preferredResolution().width, 3840);
+                delete edid;
+            }
+            edid = nullptr;
+        });
     IOObjectRelease(service);
 }
 
@@ -416,18 +426,19 @@ TEST_F(AllocFailure, CoreDisplayBuilder)
     delete manager.get_edid_apple_silicon_core_display(kCoreDisplayDisplay);
 
     KaEdid* edid = nullptr;
-    sweep("KaScreenManagerMac::get_edid_apple_silicon_core_display",
-          [&] { edid = manager.get_edid_apple_silicon_core_display(kCoreDisplayDisplay); },
-          [&](Outcome outcome, long k) {
-              if (outcome == Outcome::Completed) {
-                  ASSERT_NE(edid, nullptr);
-                  EXPECT_EQ(edid->product(), "LU28R55");
-                  EXPECT_EQ(edid->preferredResolution().width, 3840);
-                  delete edid;
-              }
-              edid = nullptr;
-              MACSIM_EXPECT_NO_LEAKS();
-          });
+    sweep(
+        "KaScreenManagerMac::get_edid_apple_silicon_core_display",
+        [&] { edid = manager.get_edid_apple_silicon_core_display(kCoreDisplayDisplay); },
+        [&](Outcome outcome, long k) {
+            if (outcome == Outcome::Completed) {
+                ASSERT_NE(edid, nullptr);
+                EXPECT_EQ(edid->product(), "LU28R55");
+                EXPECT_EQ(edid->preferredResolution().width, 3840);
+                delete edid;
+            }
+            edid = nullptr;
+            MACSIM_EXPECT_NO_LEAKS();
+        });
 }
 
 // Both steps of the size query, for the factory profile and a custom one.
@@ -449,36 +460,42 @@ TEST_F(AllocFailure, GetScreenProfile)
         uint32_t size = 0;
         bool ok = false;
         const std::string which = "KaGetScreenProfile (screen " + std::to_string(index) + ", ";
-        sweep(which + "size query)", [&] { size = 0; ok = KaGetScreenProfile(screen, nullptr, &size); },
-              [&](Outcome outcome, long k) {
-                  if (outcome == Outcome::Completed) {
-                      EXPECT_TRUE(ok);
-                      EXPECT_EQ(size, needed);
-                  } else if (outcome == Outcome::Absorbed) {
-                      EXPECT_FALSE(ok) << "allocation " << k;
-                      EXPECT_EQ(size, 0u) << "allocation " << k;
-                  }
-                  MACSIM_EXPECT_NO_LEAKS();
-              },
-              SweepRules{true, true});
-        sweep(which + "path)",
-              [&] {
-                  size = needed;
-                  std::fill(buffer.begin(), buffer.end(), 'x');
-                  ok = KaGetScreenProfile(screen, buffer.data(), &size);
-              },
-              [&](Outcome outcome, long k) {
-                  if (outcome == Outcome::Completed) {
-                      EXPECT_TRUE(ok);
-                      EXPECT_EQ(buffer, expected);
-                  } else if (outcome == Outcome::Absorbed) {
-                      EXPECT_FALSE(ok) << "allocation " << k;
-                      EXPECT_EQ(size, needed) << "allocation " << k;
-                      EXPECT_EQ(buffer, std::vector<char>(needed, 'x')) << "allocation " << k;
-                  }
-                  MACSIM_EXPECT_NO_LEAKS();
-              },
-              SweepRules{true, true});
+        sweep(
+            which + "size query)",
+            [&] {
+                size = 0;
+                ok = KaGetScreenProfile(screen, nullptr, &size);
+            },
+            [&](Outcome outcome, long k) {
+                if (outcome == Outcome::Completed) {
+                    EXPECT_TRUE(ok);
+                    EXPECT_EQ(size, needed);
+                } else if (outcome == Outcome::Absorbed) {
+                    EXPECT_FALSE(ok) << "allocation " << k;
+                    EXPECT_EQ(size, 0u) << "allocation " << k;
+                }
+                MACSIM_EXPECT_NO_LEAKS();
+            },
+            SweepRules{true, true});
+        sweep(
+            which + "path)",
+            [&] {
+                size = needed;
+                std::fill(buffer.begin(), buffer.end(), 'x');
+                ok = KaGetScreenProfile(screen, buffer.data(), &size);
+            },
+            [&](Outcome outcome, long k) {
+                if (outcome == Outcome::Completed) {
+                    EXPECT_TRUE(ok);
+                    EXPECT_EQ(buffer, expected);
+                } else if (outcome == Outcome::Absorbed) {
+                    EXPECT_FALSE(ok) << "allocation " << k;
+                    EXPECT_EQ(size, needed) << "allocation " << k;
+                    EXPECT_EQ(buffer, std::vector<char>(needed, 'x')) << "allocation " << k;
+                }
+                MACSIM_EXPECT_NO_LEAKS();
+            },
+            SweepRules{true, true});
         if (HasFailure())
             return;
     }
@@ -492,7 +509,8 @@ TEST_F(AllocFailure, CountsOnlyTheLibrarysAllocations)
     {
         alloc_failure::Armed armed(0);
         macsim::addIntelMonitor(7, bytes, 0x10AC, 0x4123, 0x30303030);
-        CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, "counted?", kCFStringEncodingUTF8);
+        CFStringRef text =
+            CFStringCreateWithCString(kCFAllocatorDefault, "counted?", kCFStringEncodingUTF8);
         CFRelease(text);
         counted = alloc_failure::disarm();
     }

@@ -30,16 +30,16 @@ const std::string kRealDir = std::string(KA_SHARED_DIR) + "/edid/real";
 
 // The deliberate differences, each stated once.
 enum Difference {
-    kSerialOnes,          // serial bytes 01 01 01 01: edid-decode prints 16843009, the library 0
-    kNumericSerialText,   // no serial descriptor: the library's serial text is the serial
-                          // number in decimal, zero-padded to eight digits; edid-decode has none
-    kPreferredByArea,     // the library picks the largest-area timing (a DisplayID Type I
-                          // timing flagged preferred wins outright), not the first DTD
-    kInterlacedFieldLines,  // interlaced DTDs: edid-decode prints frame lines, the library
-                            // keeps the field lines the descriptor stores (half as many)
-    kSizeByteZero,        // a zero size byte (aspect ratio or undefined size): edid-decode
-                          // prints no image size, the library gives bytes x 10 mm as they are
-    kWeekOutOfRange,      // week byte 55-254: the library reports no date (type 0)
+    kSerialOnes,           // serial bytes 01 01 01 01: edid-decode prints 16843009, the library 0
+    kNumericSerialText,    // no serial descriptor: the library's serial text is the serial
+                           // number in decimal, zero-padded to eight digits; edid-decode has none
+    kPreferredByArea,      // the library picks the largest-area timing (a DisplayID Type I
+                           // timing flagged preferred wins outright), not the first DTD
+    kInterlacedFieldLines, // interlaced DTDs: edid-decode prints frame lines, the library
+                           // keeps the field lines the descriptor stores (half as many)
+    kSizeByteZero,         // a zero size byte (aspect ratio or undefined size): edid-decode
+                           // prints no image size, the library gives bytes x 10 mm as they are
+    kWeekOutOfRange,       // week byte 55-254: the library reports no date (type 0)
     kDifferenceCount
 };
 const char* const kKnownDifferences[kDifferenceCount] = {
@@ -51,50 +51,65 @@ const char* const kKnownDifferences[kDifferenceCount] = {
     "week byte 55-254 gives no manufacture date",
 };
 
-std::vector<std::string> listEdidFiles() {
+std::vector<std::string> listEdidFiles()
+{
     std::vector<std::string> names;
     DIR* dir = opendir(kRealDir.c_str());
-    if (!dir) return names;
+    if (!dir)
+        return names;
     while (dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0) names.push_back(name);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0)
+            names.push_back(name);
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::vector<unsigned char> readFile(const std::string& path) {
+std::vector<unsigned char> readFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
-bool haveEdidDecode() { return std::system("command -v edid-decode >/dev/null 2>&1") == 0; }
+bool haveEdidDecode()
+{
+    return std::system("command -v edid-decode >/dev/null 2>&1") == 0;
+}
 
 // edid-decode's output, or false when it fails on the file (it crashes on one).
-bool runEdidDecode(const std::string& path, std::string* out) {
+bool runEdidDecode(const std::string& path, std::string* out)
+{
     const std::string command = "edid-decode '" + path + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return false;
+    if (!pipe)
+        return false;
     char chunk[4096];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out->append(chunk, n);
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        out->append(chunk, n);
     return pclose(pipe) == 0;
 }
 
-bool baseBlockValid(const std::vector<unsigned char>& b) {
+bool baseBlockValid(const std::vector<unsigned char>& b)
+{
     static const unsigned char header[8] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
-    if (b.size() < 128 || !std::equal(header, header + 8, b.begin())) return false;
+    if (b.size() < 128 || !std::equal(header, header + 8, b.begin()))
+        return false;
     unsigned sum = 0;
-    for (size_t i = 0; i < 128; ++i) sum += b[i];
+    for (size_t i = 0; i < 128; ++i)
+        sum += b[i];
     return sum % 256 == 0;
 }
 
 // The preferred resolution by the library's rule, from edid-decode's timings.
-KaSize expectedPreferred(const ReferenceDecode& ref, bool* differsFromFirstDtd) {
+KaSize expectedPreferred(const ReferenceDecode& ref, bool* differsFromFirstDtd)
+{
     std::vector<ReferenceTiming> candidates;
     for (ReferenceTiming t : ref.baseTimings) {
-        if (t.interlaced) t.height /= 2;
+        if (t.interlaced)
+            t.height /= 2;
         t.preferred = false;
         candidates.push_back(t);
     }
@@ -102,29 +117,39 @@ KaSize expectedPreferred(const ReferenceDecode& ref, bool* differsFromFirstDtd) 
         candidates.push_back(ref.displayIdTiming);
     KaSize best{0, 0};
     for (const ReferenceTiming& t : candidates) {
-        if (t.preferred) { best = {t.width, t.height}; break; }
-        if (int64_t(t.width) * t.height > int64_t(best.width) * best.height) best = {t.width, t.height};
+        if (t.preferred) {
+            best = {t.width, t.height};
+            break;
+        }
+        if (int64_t(t.width) * t.height > int64_t(best.width) * best.height)
+            best = {t.width, t.height};
     }
-    *differsFromFirstDtd = !ref.baseTimings.empty() &&
-                           (ref.baseTimings[0].width != best.width ||
-                            ref.baseTimings[0].height != best.height);
+    *differsFromFirstDtd = !ref.baseTimings.empty() && (ref.baseTimings[0].width != best.width ||
+                                                        ref.baseTimings[0].height != best.height);
     return best;
 }
 
-std::string eightDigits(uint32_t v) {
+std::string eightDigits(uint32_t v)
+{
     char text[16];
     std::snprintf(text, sizeof text, "%08u", v);
     return text;
 }
 
-long tenBits(double v) { return std::lround(v * 1024.0); }
+long tenBits(double v)
+{
+    return std::lround(v * 1024.0);
+}
 
 } // namespace
 
-TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences) {
+TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences)
+{
     const std::vector<std::string> files = listEdidFiles();
-    if (files.empty()) GTEST_SKIP() << "no real EDIDs at " << kRealDir;
-    if (!haveEdidDecode()) GTEST_SKIP() << "edid-decode is not installed";
+    if (files.empty())
+        GTEST_SKIP() << "no real EDIDs at " << kRealDir;
+    if (!haveEdidDecode())
+        GTEST_SKIP() << "edid-decode is not installed";
 
     // edid-decode is fast, but 435 processes one after the other still add up.
     std::vector<std::string> outputs(files.size());
@@ -137,7 +162,8 @@ TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences) {
             for (size_t i; (i = next++) < files.size();)
                 ran[i] = runEdidDecode(kRealDir + "/" + files[i], &outputs[i]);
         });
-    for (std::thread& t : workers) t.join();
+    for (std::thread& t : workers)
+        t.join();
 
     size_t applied[kDifferenceCount] = {};
     size_t compared = 0, rejected = 0, displayIdTimings = 0;
@@ -147,9 +173,13 @@ TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences) {
         const std::vector<unsigned char> bytes = readFile(kRealDir + "/" + name);
         KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
         const bool valid = baseBlockValid(bytes);
-        EXPECT_EQ(edid != nullptr, valid) << name << ": decoded " << (edid ? "yes" : "no")
-                                          << " but the base block is " << (valid ? "valid" : "damaged");
-        if (!edid) { ++rejected; continue; }
+        EXPECT_EQ(edid != nullptr, valid)
+            << name << ": decoded " << (edid ? "yes" : "no") << " but the base block is "
+            << (valid ? "valid" : "damaged");
+        if (!edid) {
+            ++rejected;
+            continue;
+        }
 
         ReferenceDecode ref;
         if (!ran[i] || !parseEdidDecodeOutput(outputs[i], &ref)) {
@@ -163,7 +193,10 @@ TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences) {
         EXPECT_EQ(KaGetEdidProductId(edid), ref.model) << name;
 
         uint64_t serial = ref.serial;
-        if (serial == 0x01010101u) { serial = 0; ++applied[kSerialOnes]; }
+        if (serial == 0x01010101u) {
+            serial = 0;
+            ++applied[kSerialOnes];
+        }
         EXPECT_EQ(KaGetEdidSerialId(edid), serial) << name;
 
         std::string serialText = ref.serialText;
@@ -199,19 +232,24 @@ TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences) {
         }
 
         const KaChromaticity c = KaGetEdidChromaticity(edid);
-        const double lib[8] = {c.red.x, c.red.y, c.green.x, c.green.y,
+        const double lib[8] = {c.red.x,  c.red.y,  c.green.x, c.green.y,
                                c.blue.x, c.blue.y, c.white.x, c.white.y};
         EXPECT_TRUE(ref.hasColor) << name;
         for (int k = 0; k < 8; ++k)
-            EXPECT_EQ(tenBits(lib[k]), tenBits(ref.color[k])) << name << " chromaticity value " << k;
+            EXPECT_EQ(tenBits(lib[k]), tenBits(ref.color[k]))
+                << name << " chromaticity value " << k;
 
         if (ref.hasDisplayId && ref.displayIdFirstIsTypeI && ref.hasDisplayIdTiming)
             ++displayIdTimings;
         bool byArea = false;
         const KaSize expected = expectedPreferred(ref, &byArea);
-        if (byArea) ++applied[kPreferredByArea];
+        if (byArea)
+            ++applied[kPreferredByArea];
         for (const ReferenceTiming& t : ref.baseTimings)
-            if (t.interlaced) { ++applied[kInterlacedFieldLines]; break; }
+            if (t.interlaced) {
+                ++applied[kInterlacedFieldLines];
+                break;
+            }
         const KaSize preferred = KaGetEdidPreferredResolution(edid);
         EXPECT_EQ(preferred.width, expected.width) << name;
         EXPECT_EQ(preferred.height, expected.height) << name;
@@ -220,7 +258,8 @@ TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences) {
     }
 
     std::printf("compared %zu files with edid-decode (%zu with a DisplayID Type I timing), "
-                "%zu with a damaged base block\n", compared, displayIdTimings, rejected);
+                "%zu with a damaged base block\n",
+                compared, displayIdTimings, rejected);
     for (int d = 0; d < kDifferenceCount; ++d)
         std::printf("known difference, %zu files: %s\n", applied[d], kKnownDifferences[d]);
     EXPECT_GT(compared, files.size() / 2);

@@ -7,34 +7,41 @@
 
 namespace {
 
-bool startsWith(const std::string& s, const char* prefix) {
+bool startsWith(const std::string& s, const char* prefix)
+{
     return s.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-std::string trimLeft(const std::string& s) {
+std::string trimLeft(const std::string& s)
+{
     const size_t i = s.find_first_not_of(' ');
     return i == std::string::npos ? std::string() : s.substr(i);
 }
 
-size_t indentOf(const std::string& s) {
+size_t indentOf(const std::string& s)
+{
     const size_t i = s.find_first_not_of(' ');
     return i == std::string::npos ? s.size() : i;
 }
 
 // The text between the first and the last single quote.
-std::string quoted(const std::string& s) {
+std::string quoted(const std::string& s)
+{
     const size_t a = s.find('\'');
     const size_t b = s.rfind('\'');
     return a == std::string::npos || b <= a ? std::string() : s.substr(a + 1, b - a - 1);
 }
 
 // "DTD 1:  3840x2160   59.99 Hz ..." or "DTD:  1920x1080i ..."
-bool parseTiming(const std::string& line, ReferenceTiming* t) {
+bool parseTiming(const std::string& line, ReferenceTiming* t)
+{
     const size_t colon = line.find(':');
-    if (colon == std::string::npos) return false;
+    if (colon == std::string::npos)
+        return false;
     int w = 0, h = 0;
     char after = 0;
-    if (std::sscanf(line.c_str() + colon + 1, " %dx%d%c", &w, &h, &after) < 2) return false;
+    if (std::sscanf(line.c_str() + colon + 1, " %dx%d%c", &w, &h, &after) < 2)
+        return false;
     t->width = w;
     t->height = h;
     t->interlaced = after == 'i';
@@ -43,26 +50,30 @@ bool parseTiming(const std::string& line, ReferenceTiming* t) {
 }
 
 // "01 02 ... (18 bytes)": the active sizes by the standard's detailed timing layout.
-bool parseRawTiming(const std::string& hex, ReferenceTiming* t) {
+bool parseRawTiming(const std::string& hex, ReferenceTiming* t)
+{
     unsigned b[18];
     std::istringstream in(hex);
     for (unsigned& v : b)
-        if (!(in >> std::hex >> v)) return false;
+        if (!(in >> std::hex >> v))
+            return false;
     t->width = static_cast<int>(b[2] + ((b[4] & 0xF0) << 4));
     t->height = static_cast<int>(b[5] + ((b[7] & 0xF0) << 4));
-    t->interlaced = false;  // the stored lines, already per field
+    t->interlaced = false; // the stored lines, already per field
     t->preferred = false;
     return true;
 }
 
-bool checksumRejected(const std::string& line) {
+bool checksumRejected(const std::string& line)
+{
     return line.find("Checksum:") != std::string::npos &&
            line.find("should be") != std::string::npos;
 }
 
 } // namespace
 
-bool parseEdidDecodeOutput(const std::string& text, ReferenceDecode* out) {
+bool parseEdidDecodeOutput(const std::string& text, ReferenceDecode* out)
+{
     enum class Section { None, Base, DisplayId, Other } section = Section::None;
     bool sawBase = false;
     bool inTypeI = false, sawFirstDataBlock = false;
@@ -110,8 +121,10 @@ bool parseEdidDecodeOutput(const std::string& text, ReferenceDecode* out) {
             unsigned u = 0;
             unsigned long long ull = 0;
             int a = 0, b = 0;
-            if (startsWith(t, "Manufacturer: ")) out->manufacturer = t.substr(14);
-            else if (std::sscanf(t.c_str(), "Model: %u", &u) == 1) out->model = u;
+            if (startsWith(t, "Manufacturer: "))
+                out->manufacturer = t.substr(14);
+            else if (std::sscanf(t.c_str(), "Model: %u", &u) == 1)
+                out->model = u;
             else if (std::sscanf(t.c_str(), "Serial Number: %llu", &ull) == 1 &&
                      indentOf(line) == 4)
                 out->serial = ull;
@@ -138,21 +151,26 @@ bool parseEdidDecodeOutput(const std::string& text, ReferenceDecode* out) {
                 }
             } else if (startsWith(t, "DTD ")) {
                 ReferenceTiming timing;
-                if (parseTiming(t, &timing)) out->baseTimings.push_back(timing);
+                if (parseTiming(t, &timing))
+                    out->baseTimings.push_back(timing);
             } else if (startsWith(t, "Detailed mode: ")) {
                 // A timing edid-decode declines to interpret: it prints the 18 bytes.
                 ReferenceTiming timing;
-                if (parseRawTiming(t.substr(15), &timing)) out->baseTimings.push_back(timing);
+                if (parseRawTiming(t.substr(15), &timing))
+                    out->baseTimings.push_back(timing);
             }
         } else if (section == Section::DisplayId) {
-            if (checksumRejected(line)) pendingRejected = true;
+            if (checksumRejected(line))
+                pendingRejected = true;
             // Data block headings sit two spaces in and end with a colon.
             if (indentOf(line) == 2 && !t.empty() && t.back() == ':' &&
                 t.find("Block") != std::string::npos) {
                 inTypeI = t.find("Type 1 - Detailed Timings") != std::string::npos;
-                if (!sawFirstDataBlock) pendingFirstIsTypeI = inTypeI;
+                if (!sawFirstDataBlock)
+                    pendingFirstIsTypeI = inTypeI;
                 sawFirstDataBlock = true;
-            } else if (inTypeI && pendingFirstIsTypeI && !pendingHasTiming && startsWith(t, "DTD:")) {
+            } else if (inTypeI && pendingFirstIsTypeI && !pendingHasTiming &&
+                       startsWith(t, "DTD:")) {
                 pendingHasTiming = parseTiming(t, &pendingTiming);
             }
         }

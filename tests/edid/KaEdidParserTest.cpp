@@ -20,13 +20,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::unique_ptr<KaEdid> decode(const Bytes& bytes) {
+std::unique_ptr<KaEdid> decode(const Bytes& bytes)
+{
     return std::unique_ptr<KaEdid>(KaEdid::NewEdidFromBytes(bytes));
 }
 
 // --- Validation ------------------------------------------------------------
 
-TEST(EdidValidation, RejectsTooShortWrongHeaderAndBadChecksum) {
+TEST(EdidValidation, RejectsTooShortWrongHeaderAndBadChecksum)
+{
     const Bytes good = EdidBuilder().manufacturer("DEL").build();
     ASSERT_TRUE(decode(good));
 
@@ -43,20 +45,22 @@ TEST(EdidValidation, RejectsTooShortWrongHeaderAndBadChecksum) {
     EXPECT_FALSE(decode(checksum));
 }
 
-TEST(EdidValidation, DataHoldsTheWholeBuffer) {
+TEST(EdidValidation, DataHoldsTheWholeBuffer)
+{
     const Bytes base = EdidBuilder().build();
     EXPECT_EQ(decode(base)->data(), base);
 
     ka_test::EdidBlock junk = {};
     junk[0] = 0x02;
     Bytes withExtensions = EdidBuilder().extension(junk).extension(junk, false).build();
-    withExtensions.push_back(0x42);  // a trailing partial block is kept too
+    withExtensions.push_back(0x42); // a trailing partial block is kept too
     auto edid = decode(withExtensions);
     ASSERT_TRUE(edid);
     EXPECT_EQ(edid->data(), withExtensions);
 }
 
-TEST(EdidValidation, BadExtensionChecksumLeavesBaseFieldsAlone) {
+TEST(EdidValidation, BadExtensionChecksumLeavesBaseFieldsAlone)
+{
     EdidBuilder builder;
     builder.manufacturer("SAM")
         .productCode(0x0F12)
@@ -86,13 +90,15 @@ struct ChecksumCase {
     bool expected;
 };
 
-void PrintTo(const ChecksumCase& c, std::ostream* os) {
+void PrintTo(const ChecksumCase& c, std::ostream* os)
+{
     *os << "size " << c.size << " offset " << c.offset << " length " << c.length;
 }
 
 class ValidateChecksum : public ::testing::TestWithParam<ChecksumCase> {};
 
-TEST_P(ValidateChecksum, NeedsEveryByteInsideTheBuffer) {
+TEST_P(ValidateChecksum, NeedsEveryByteInsideTheBuffer)
+{
     // Bytes 0..size-1 are zero, so any range that fits sums to 0.
     const ChecksumCase& c = GetParam();
     const Bytes bytes(c.size, 0);
@@ -110,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChecksumCase{128, 1, SIZE_MAX, false}, ChecksumCase{128, SIZE_MAX, 1, false},
                       ChecksumCase{128, SIZE_MAX, SIZE_MAX, false}));
 
-TEST(EdidValidation, ChecksumAddsTheFollowingByte) {
+TEST(EdidValidation, ChecksumAddsTheFollowingByte)
+{
     Bytes bytes = {1, 2, 3, 250};
     EXPECT_TRUE(KaEdidParser().validate_checksum(bytes, 0, 3));
     EXPECT_FALSE(KaEdidParser().validate_checksum(bytes, 0, 2));
@@ -118,7 +125,8 @@ TEST(EdidValidation, ChecksumAddsTheFollowingByte) {
     EXPECT_FALSE(KaEdidParser().validate_checksum(bytes, 0, 3));
 }
 
-TEST(EdidValidation, HeaderNeedsAFullBlock) {
+TEST(EdidValidation, HeaderNeedsAFullBlock)
+{
     const Bytes good = EdidBuilder().build();
     EXPECT_TRUE(KaEdidParser().validate_header(good));
     EXPECT_FALSE(KaEdidParser().validate_header(Bytes(good.begin(), good.begin() + 8)));
@@ -132,13 +140,15 @@ struct ManufacturerCase {
     const char* letters;
 };
 
-void PrintTo(const ManufacturerCase& c, std::ostream* os) {
+void PrintTo(const ManufacturerCase& c, std::ostream* os)
+{
     *os << c.letters;
 }
 
 class ManufacturerName : public ::testing::TestWithParam<ManufacturerCase> {};
 
-TEST_P(ManufacturerName, DecodesFiveBitLettersWithoutValidation) {
+TEST_P(ManufacturerName, DecodesFiveBitLettersWithoutValidation)
+{
     const ManufacturerCase& c = GetParam();
     const uint16_t id = static_cast<uint16_t>(c.byte8 | (c.byte9 << 8));
     EXPECT_EQ(KaEdidParser::GetManufacturerName(id), c.letters);
@@ -150,16 +160,17 @@ TEST_P(ManufacturerName, DecodesFiveBitLettersWithoutValidation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ManufacturerName,
-                         ::testing::Values(ManufacturerCase{0x10, 0xAC, "DEL"},  // Dell
-                                           ManufacturerCase{0x4C, 0x2D, "SAM"},  // Samsung
+                         ::testing::Values(ManufacturerCase{0x10, 0xAC, "DEL"}, // Dell
+                                           ManufacturerCase{0x4C, 0x2D, "SAM"}, // Samsung
                                            ManufacturerCase{0x04, 0x21, "AAA"},
                                            ManufacturerCase{0x6B, 0x5A, "ZZZ"},
                                            ManufacturerCase{0x00, 0x00, "@@@"},
-                                           ManufacturerCase{0x7F, 0xFF, "___"},    // 31 gives '_'
-                                           ManufacturerCase{0xFF, 0xFF, "___"},    // bit 15 ignored
-                                           ManufacturerCase{0x6F, 0x7B, "[[["}));  // 27 gives '['
+                                           ManufacturerCase{0x7F, 0xFF, "___"},   // 31 gives '_'
+                                           ManufacturerCase{0xFF, 0xFF, "___"},   // bit 15 ignored
+                                           ManufacturerCase{0x6F, 0x7B, "[[["})); // 27 gives '['
 
-TEST(EdidIdentity, ProductAndSerialAreLittleEndian) {
+TEST(EdidIdentity, ProductAndSerialAreLittleEndian)
+{
     auto edid = decode(EdidBuilder().productCode(0xA0B1).serialNumber(0x12345678).build());
     ASSERT_TRUE(edid);
     EXPECT_EQ(edid->productId(), 0xA0B1);
@@ -169,18 +180,20 @@ TEST(EdidIdentity, ProductAndSerialAreLittleEndian) {
 
 struct SerialCase {
     uint32_t serialId;
-    std::string descriptor;  // empty: no serial descriptor
+    std::string descriptor; // empty: no serial descriptor
     uint32_t expectedId;
     std::string expectedText;
 };
 
-void PrintTo(const SerialCase& c, std::ostream* os) {
+void PrintTo(const SerialCase& c, std::ostream* os)
+{
     *os << c.serialId << " \"" << c.descriptor << '"';
 }
 
 class SerialText : public ::testing::TestWithParam<SerialCase> {};
 
-TEST_P(SerialText, DescriptorElseZeroPaddedNumber) {
+TEST_P(SerialText, DescriptorElseZeroPaddedNumber)
+{
     const SerialCase& c = GetParam();
     EdidBuilder builder;
     builder.serialNumber(c.serialId).productName("NAME");
@@ -206,17 +219,19 @@ INSTANTIATE_TEST_SUITE_P(Serials, SerialText,
 // --- Descriptor texts ----------------------------------------------------------
 
 struct TextCase {
-    std::string rawBytes;  // the 13 text bytes exactly
+    std::string rawBytes; // the 13 text bytes exactly
     std::string expected;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) {
+void PrintTo(const TextCase& c, std::ostream* os)
+{
     *os << ::testing::PrintToString(c.rawBytes);
 }
 
 class DescriptorText : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(DescriptorText, EndsAtLineFeedOrZeroKeepsOtherBytes) {
+TEST_P(DescriptorText, EndsAtLineFeedOrZeroKeepsOtherBytes)
+{
     const TextCase& c = GetParam();
     auto edid = decode(EdidBuilder().rawTextDescriptor(0xFC, c.rawBytes).build());
     ASSERT_TRUE(edid);
@@ -226,13 +241,14 @@ TEST_P(DescriptorText, EndsAtLineFeedOrZeroKeepsOtherBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, DescriptorText,
     ::testing::Values(TextCase{"DELL\n        ", "DELL"}, TextCase{"ABCDEF\n      ", "ABCDEF"},
-                      TextCase{"PADDED       ", "PADDED       "},  // no line feed: spaces stay
+                      TextCase{"PADDED       ", "PADDED       "}, // no line feed: spaces stay
                       TextCase{std::string("AB\0CD", 5), "AB"}, TextCase{"\nXYZ", ""},
-                      TextCase{"\xC3\xA9t\xE9", "\xC3\xA9t\xE9"}));  // bytes copied as they are
+                      TextCase{"\xC3\xA9t\xE9", "\xC3\xA9t\xE9"})); // bytes copied as they are
 
-TEST(EdidDescriptors, FirstMatchingDescriptorWinsAndTimingsAreSkipped) {
+TEST(EdidDescriptors, FirstMatchingDescriptorWinsAndTimingsAreSkipped)
+{
     std::array<uint8_t, 18> timingWithTag = {};
-    timingWithTag[0] = 0x01;  // pixel clock: a timing, even with FC at byte 3
+    timingWithTag[0] = 0x01; // pixel clock: a timing, even with FC at byte 3
     timingWithTag[3] = 0xFC;
     timingWithTag[5] = 'X';
     auto edid = decode(EdidBuilder()
@@ -246,7 +262,8 @@ TEST(EdidDescriptors, FirstMatchingDescriptorWinsAndTimingsAreSkipped) {
     EXPECT_EQ(edid->serial(), "SER1");
 }
 
-TEST(EdidDescriptors, MissingNameIsEmpty) {
+TEST(EdidDescriptors, MissingNameIsEmpty)
+{
     auto edid = decode(EdidBuilder().detailedTiming(1024, 768).build());
     ASSERT_TRUE(edid);
     EXPECT_EQ(edid->product(), "");
@@ -268,11 +285,13 @@ struct ResolutionCase {
     KaSize expected;
 };
 
-void PrintTo(const ResolutionCase& c, std::ostream* os) {
+void PrintTo(const ResolutionCase& c, std::ostream* os)
+{
     *os << c.name;
 }
 
-DisplayIdTiming displayIdOf(int width, int height, bool preferred) {
+DisplayIdTiming displayIdOf(int width, int height, bool preferred)
+{
     DisplayIdTiming t;
     t.width = width;
     t.height = height;
@@ -280,7 +299,8 @@ DisplayIdTiming displayIdOf(int width, int height, bool preferred) {
     return t;
 }
 
-DisplayIdTiming damagedDisplayId(uint8_t tag, uint8_t payload, bool badSection) {
+DisplayIdTiming damagedDisplayId(uint8_t tag, uint8_t payload, bool badSection)
+{
     DisplayIdTiming t = displayIdOf(5120, 2880, true);
     t.dataBlockTag = tag;
     t.payloadLength = payload;
@@ -290,7 +310,8 @@ DisplayIdTiming damagedDisplayId(uint8_t tag, uint8_t payload, bool badSection) 
 
 class PreferredResolution : public ::testing::TestWithParam<ResolutionCase> {};
 
-TEST_P(PreferredResolution, PicksPreferredElseLargestArea) {
+TEST_P(PreferredResolution, PicksPreferredElseLargestArea)
+{
     const ResolutionCase& c = GetParam();
     EdidBuilder builder;
     for (const Timing& t : c.baseTimings) {
@@ -363,7 +384,8 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-TEST(DisplayIdBlock, FoundInAnyWholeValidExtension) {
+TEST(DisplayIdBlock, FoundInAnyWholeValidExtension)
+{
     ka_test::EdidBlock cta = {};
     cta[0] = 0x02;
     const Bytes bytes =
@@ -372,7 +394,8 @@ TEST(DisplayIdBlock, FoundInAnyWholeValidExtension) {
     EXPECT_EQ(KaEdidParser().get_display_id_extension_block_ptr(bytes), bytes.data() + 256);
 }
 
-TEST(DisplayIdBlock, IncompleteOrDamagedBlocksAreNotUsed) {
+TEST(DisplayIdBlock, IncompleteOrDamagedBlocksAreNotUsed)
+{
     const KaEdidParser parser;
     const Bytes whole = EdidBuilder().displayIdTiming(displayIdOf(2560, 1440, true)).build();
     ASSERT_NE(parser.get_display_id_extension_block_ptr(whole), nullptr);
@@ -400,7 +423,8 @@ TEST(DisplayIdBlock, IncompleteOrDamagedBlocksAreNotUsed) {
         nullptr);
 }
 
-TEST(DisplayIdBlock, SectionChecksumBeyondTheBufferIsNotUsed) {
+TEST(DisplayIdBlock, SectionChecksumBeyondTheBufferIsNotUsed)
+{
     // N = 255 puts the section checksum at block offset 260, past a 256-byte buffer.
     Bytes bytes = EdidBuilder().displayIdTiming(displayIdOf(2560, 1440, true)).build();
     bytes[130] = 255;
@@ -408,7 +432,8 @@ TEST(DisplayIdBlock, SectionChecksumBeyondTheBufferIsNotUsed) {
     EXPECT_EQ(KaEdidParser().get_display_id_extension_block_ptr(bytes), nullptr);
 }
 
-TEST(DisplayIdBlock, ExtensionCountIsNotConsulted) {
+TEST(DisplayIdBlock, ExtensionCountIsNotConsulted)
+{
     Bytes bytes = EdidBuilder().displayIdTiming(displayIdOf(2560, 1440, true)).build();
     bytes[126] = 0;
     ka_test::FixBlockChecksum(bytes, 0);
@@ -417,7 +442,8 @@ TEST(DisplayIdBlock, ExtensionCountIsNotConsulted) {
     EXPECT_EQ(edid->preferredResolution().width, 2560);
 }
 
-TEST(ResolutionCandidates, CollectedInOrderWithFlags) {
+TEST(ResolutionCandidates, CollectedInOrderWithFlags)
+{
     const Bytes bytes = EdidBuilder()
                             .detailedTiming(1920, 1080)
                             .productName("X")
@@ -444,14 +470,16 @@ TEST(ResolutionCandidates, CollectedInOrderWithFlags) {
 
 // --- Chromaticity, size, date -----------------------------------------------------
 
-void expectOnlyXYSet(const KaChromaticityComponent& c) {
+void expectOnlyXYSet(const KaChromaticityComponent& c)
+{
     for (double d : c.reserved0)
         EXPECT_EQ(d, 0.0);
     for (double d : c.reserved1)
         EXPECT_EQ(d, 0.0);
 }
 
-TEST(EdidChromaticity, TenBitValuesOverTheirLowBits) {
+TEST(EdidChromaticity, TenBitValuesOverTheirLowBits)
+{
     // sRGB primaries as edid-decode prints them, in 10-bit units.
     auto edid =
         decode(EdidBuilder().chromaticity({655, 338}, {307, 614}, {154, 61}, {320, 337}).build());
@@ -472,7 +500,8 @@ TEST(EdidChromaticity, TenBitValuesOverTheirLowBits) {
     EXPECT_EQ(c.reserved.y, 0.0);
 }
 
-TEST(EdidChromaticity, AllOnesGiveTheLargestFraction) {
+TEST(EdidChromaticity, AllOnesGiveTheLargestFraction)
+{
     EdidBuilder builder;
     for (size_t offset = 25; offset <= 34; ++offset)
         builder.baseByte(offset, 0xFF);
@@ -485,7 +514,8 @@ TEST(EdidChromaticity, AllOnesGiveTheLargestFraction) {
     }
 }
 
-TEST(EdidChromaticity, ComponentMatchesTheWholeDecode) {
+TEST(EdidChromaticity, ComponentMatchesTheWholeDecode)
+{
     const Bytes bytes =
         EdidBuilder().chromaticity({1, 2}, {3, 1022}, {513, 514}, {1023, 0}).build();
     const KaEdidParser parser;
@@ -503,7 +533,8 @@ TEST(EdidChromaticity, ComponentMatchesTheWholeDecode) {
     EXPECT_EQ(other.y, 0.0);
 }
 
-TEST(EdidScreenSize, CentimetresToMillimetresZeroKept) {
+TEST(EdidScreenSize, CentimetresToMillimetresZeroKept)
+{
     auto edid = decode(EdidBuilder().screenSizeCm(53, 30).build());
     ASSERT_TRUE(edid);
     EXPECT_EQ(edid->screenSize().width, 530.0);
@@ -521,13 +552,15 @@ struct DateCase {
     KaManufactureYear expected;
 };
 
-void PrintTo(const DateCase& c, std::ostream* os) {
+void PrintTo(const DateCase& c, std::ostream* os)
+{
     *os << "week " << int(c.week) << " year " << int(c.year);
 }
 
 class ManufactureDate : public ::testing::TestWithParam<DateCase> {};
 
-TEST_P(ManufactureDate, WeekByteSelectsTheType) {
+TEST_P(ManufactureDate, WeekByteSelectsTheType)
+{
     const DateCase& c = GetParam();
     auto edid = decode(EdidBuilder().weekYear(c.week, c.year).build());
     ASSERT_TRUE(edid);
@@ -545,7 +578,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Short buffers given to the single decoding steps ----------------------------
 
-TEST(EdidSteps, ShortBuffersGiveNeutralValues) {
+TEST(EdidSteps, ShortBuffersGiveNeutralValues)
+{
     const KaEdidParser parser;
     const Bytes shortBuffer(20, 0xFF);
     std::vector<KaEdidParser::Resolution> candidates;
@@ -562,4 +596,4 @@ TEST(EdidSteps, ShortBuffersGiveNeutralValues) {
     EXPECT_EQ(parser.parseEdidData(shortBuffer), nullptr);
 }
 
-}  // namespace
+} // namespace

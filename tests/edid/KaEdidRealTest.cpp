@@ -18,11 +18,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string realDir() {
+std::string realDir()
+{
     return std::string(KA_SHARED_DIR) + "/edid/real";
 }
 
-std::vector<std::string> binFiles(const std::string& dir) {
+std::vector<std::string> binFiles(const std::string& dir)
+{
     std::vector<std::string> names;
     DIR* d = opendir(dir.c_str());
     if (d == nullptr)
@@ -37,13 +39,15 @@ std::vector<std::string> binFiles(const std::string& dir) {
     return names;
 }
 
-Bytes readFile(const std::string& path) {
+Bytes readFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Written from the standard, independently of the library.
-bool hasValidBaseBlock(const Bytes& b) {
+bool hasValidBaseBlock(const Bytes& b)
+{
     static const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
     if (b.size() < 128 || !std::equal(header, header + 8, b.begin()))
         return false;
@@ -53,7 +57,8 @@ bool hasValidBaseBlock(const Bytes& b) {
     return sum % 256 == 0;
 }
 
-TEST(RealEdids, ExactlyValidBaseBlocksDecode) {
+TEST(RealEdids, ExactlyValidBaseBlocksDecode)
+{
     const std::vector<std::string> names = binFiles(realDir());
     if (names.empty())
         GTEST_SKIP() << "no real EDIDs at " << realDir();
@@ -80,4 +85,4 @@ TEST(RealEdids, ExactlyValidBaseBlocksDecode) {
     std::printf("decoded %zu of %zu real EDIDs\n", decoded, names.size());
 }
 
-}  // namespace
+} // namespace

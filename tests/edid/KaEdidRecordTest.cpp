@@ -17,14 +17,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void expectAllZero(const KaChromaticity& c) {
+void expectAllZero(const KaChromaticity& c)
+{
     const double* d = &c.red.reserved0[0];
     for (size_t i = 0; i < sizeof(KaChromaticity) / sizeof(double); ++i) {
         EXPECT_EQ(d[i], 0.0) << "double " << i;
     }
 }
 
-TEST(EdidRecord, ConstructedRecordIsEmptyAndKeepsItsBytes) {
+TEST(EdidRecord, ConstructedRecordIsEmptyAndKeepsItsBytes)
+{
     for (const Bytes& bytes : {Bytes(), Bytes{1, 2, 3}, Bytes(300, 0xAB)}) {
         const KaEdid edid(bytes);
         EXPECT_EQ(edid.manufacturerId(), 0);
@@ -46,7 +48,8 @@ TEST(EdidRecord, ConstructedRecordIsEmptyAndKeepsItsBytes) {
     }
 }
 
-TEST(EdidRecord, AccessorsReturnReferencesToTheFields) {
+TEST(EdidRecord, AccessorsReturnReferencesToTheFields)
+{
     KaEdid edid{Bytes()};
     edid.m_manufacturerId = 0xAC10;
     edid.m_productId = 7;
@@ -72,7 +75,8 @@ TEST(EdidRecord, AccessorsReturnReferencesToTheFields) {
     EXPECT_EQ(edid.manufactureYear().week, 12);
 }
 
-TEST(EdidRecord, CloneCopiesEveryFieldAndOutlivesTheSource) {
+TEST(EdidRecord, CloneCopiesEveryFieldAndOutlivesTheSource)
+{
     std::unique_ptr<KaEdid> source(
         KaEdid::NewEdidFromBytes(ka_test::EdidBuilder()
                                      .manufacturer("QVC")
@@ -117,16 +121,18 @@ struct MakerCase {
     bool zelvo;
 };
 
-void PrintTo(const MakerCase& c, std::ostream* os) {
+void PrintTo(const MakerCase& c, std::ostream* os)
+{
     *os << '"' << c.manufacturer << '"';
 }
 
 class ZelvoMonitor : public ::testing::TestWithParam<MakerCase> {};
 
-TEST_P(ZelvoMonitor, ExactThreeLetterCodesOnly) {
+TEST_P(ZelvoMonitor, ExactThreeLetterCodesOnly)
+{
     KaEdid edid{Bytes()};
     edid.m_manufacturer = GetParam().manufacturer;
-    edid.m_manufacturerId = 0x5644;  // plays no part
+    edid.m_manufacturerId = 0x5644; // plays no part
     EXPECT_EQ(edid.isZelvoMonitor(), GetParam().zelvo) << '"' << GetParam().manufacturer << '"';
 }
 
@@ -139,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, ZelvoMonitor,
 
 // --- The C functions, as a C++ caller sees them --------------------------------
 
-TEST(EdidFunctions, NullHandleGivesNeutralValues) {
+TEST(EdidFunctions, NullHandleGivesNeutralValues)
+{
     EXPECT_FALSE(KaIsEdidZelvoMonitor(nullptr));
     EXPECT_EQ(KaGetEdidManufacturerId(nullptr), 0);
     EXPECT_EQ(KaGetEdidProductId(nullptr), 0);
@@ -167,7 +174,8 @@ TEST(EdidFunctions, NullHandleGivesNeutralValues) {
 
 class EdidFunctionsOnRecord : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         bytes = ka_test::EdidBuilder()
                     .manufacturer("QVB")
                     .productCode(0x0102)
@@ -188,15 +196,16 @@ protected:
     KaEdid* edid = nullptr;
 };
 
-TEST_F(EdidFunctionsOnRecord, GettersForwardToTheRecord) {
+TEST_F(EdidFunctionsOnRecord, GettersForwardToTheRecord)
+{
     EXPECT_TRUE(KaIsEdidZelvoMonitor(edid));
-    EXPECT_EQ(KaGetEdidManufacturerId(edid), 0xC246);  // bytes 46 C2 read little-endian
+    EXPECT_EQ(KaGetEdidManufacturerId(edid), 0xC246); // bytes 46 C2 read little-endian
     EXPECT_EQ(KaGetEdidProductId(edid), 0x0102);
     EXPECT_EQ(KaGetEdidSerialId(edid), 0u);
     EXPECT_STREQ(KaGetEdidManufacturer(edid), "QVB");
     EXPECT_STREQ(KaGetEdidProductName(edid), "ZELVO 15");
     EXPECT_STREQ(KaGetEdidSerialNumber(edid), "00000000");
-    EXPECT_EQ(KaGetEdidManufacturer(edid), edid->manufacturer().c_str());  // the record's storage
+    EXPECT_EQ(KaGetEdidManufacturer(edid), edid->manufacturer().c_str()); // the record's storage
     EXPECT_TRUE(KaSizeEqual(KaGetEdidPreferredResolution(edid), KaSizeMake(1920, 1080)));
     const KaChromaticity c = KaGetEdidChromaticity(edid);
     EXPECT_DOUBLE_EQ(c.red.x, 655 / 1024.0);
@@ -208,13 +217,14 @@ TEST_F(EdidFunctionsOnRecord, GettersForwardToTheRecord) {
     EXPECT_EQ(year.week, 0);
 }
 
-TEST_F(EdidFunctionsOnRecord, ByteDataCopiesAtMostTheBufferSize) {
+TEST_F(EdidFunctionsOnRecord, ByteDataCopiesAtMostTheBufferSize)
+{
     ASSERT_EQ(KaGetEdidByteSize(edid), 256u);
 
     std::vector<unsigned char> small(101, 0xEE);
     EXPECT_EQ(KaGetEdidByteData(edid, small.data(), 100), 100u);
     EXPECT_TRUE(std::equal(small.begin(), small.begin() + 100, bytes.begin()));
-    EXPECT_EQ(small[100], 0xEE);  // nothing past the count
+    EXPECT_EQ(small[100], 0xEE); // nothing past the count
 
     std::vector<unsigned char> large(1000, 0xEE);
     EXPECT_EQ(KaGetEdidByteData(edid, large.data(), 1000), 256u);
@@ -225,7 +235,8 @@ TEST_F(EdidFunctionsOnRecord, ByteDataCopiesAtMostTheBufferSize) {
     EXPECT_EQ(KaGetEdidByteData(edid, nullptr, 1000), 0u);
 }
 
-TEST_F(EdidFunctionsOnRecord, CallersBufferIsNotKept) {
+TEST_F(EdidFunctionsOnRecord, CallersBufferIsNotKept)
+{
     Bytes scratch = bytes;
     KaEdid* own = KaCreateEdidFromBytes(scratch.data(), static_cast<uint32_t>(scratch.size()));
     ASSERT_NE(own, nullptr);
@@ -235,14 +246,16 @@ TEST_F(EdidFunctionsOnRecord, CallersBufferIsNotKept) {
     KaReleaseEdid(own);
 }
 
-TEST(EdidFunctions, CreateRejectsInvalidBytes) {
+TEST(EdidFunctions, CreateRejectsInvalidBytes)
+{
     Bytes good = ka_test::EdidBuilder().build();
     EXPECT_EQ(KaCreateEdidFromBytes(good.data(), 127), nullptr);
     good[0] = 0x01;
     EXPECT_EQ(KaCreateEdidFromBytes(good.data(), static_cast<uint32_t>(good.size())), nullptr);
 }
 
-TEST(EdidFunctions, RecordWithoutBytesHasEmptyTexts) {
+TEST(EdidFunctions, RecordWithoutBytesHasEmptyTexts)
+{
     KaEdid* edid = new KaEdid(Bytes());
     EXPECT_EQ(KaGetEdidByteSize(edid), 0u);
     unsigned char buffer[8];
@@ -254,4 +267,4 @@ TEST(EdidFunctions, RecordWithoutBytesHasEmptyTexts) {
     KaReleaseEdid(edid);
 }
 
-}  // namespace
+} // namespace

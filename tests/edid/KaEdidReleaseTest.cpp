@@ -14,7 +14,8 @@ namespace {
 
 class EdidRelease : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         manager = new katest::TestScreenManager();
         ka::installScreenManagerForTesting(manager);
         manager->add(
@@ -26,7 +27,8 @@ protected:
     int destroyed = 0;
 };
 
-TEST_F(EdidRelease, ListedScreensRecordIsLeftAlone) {
+TEST_F(EdidRelease, ListedScreensRecordIsLeftAlone)
+{
     KaEdid* edid = KaGetScreenEdid(KaGetScreenAtIndex(0));
     ASSERT_NE(edid, nullptr);
     KaReleaseEdid(edid);
@@ -34,10 +36,11 @@ TEST_F(EdidRelease, ListedScreensRecordIsLeftAlone) {
     EXPECT_EQ(KaGetScreenEdid(KaGetScreenAtIndex(0)), edid);
     EXPECT_STREQ(KaGetEdidProductName(edid), "");
     KaReleaseScreens();
-    EXPECT_EQ(destroyed, 1);  // the screen destroys it, once
+    EXPECT_EQ(destroyed, 1); // the screen destroys it, once
 }
 
-TEST_F(EdidRelease, CallersOwnRecordIsFreedWhileScreensAreListed) {
+TEST_F(EdidRelease, CallersOwnRecordIsFreedWhileScreensAreListed)
+{
     int ownDestroyed = 0;
     KaReleaseEdid(new katest::CountingEdid(&ownDestroyed));
     EXPECT_EQ(ownDestroyed, 1);
@@ -45,7 +48,8 @@ TEST_F(EdidRelease, CallersOwnRecordIsFreedWhileScreensAreListed) {
     EXPECT_TRUE(KaScreenManager::ExistsInstance());
 }
 
-TEST_F(EdidRelease, NullIsHarmlessAlsoBesideAScreenWithoutRecord) {
+TEST_F(EdidRelease, NullIsHarmlessAlsoBesideAScreenWithoutRecord)
+{
     KaReleaseEdid(nullptr);
     // A listed screen without a record makes null "held by a screen".
     manager->add(katest::makeScreen(katest::bareScreenAt({1920, 0, 1920, 1080})));
@@ -55,7 +59,8 @@ TEST_F(EdidRelease, NullIsHarmlessAlsoBesideAScreenWithoutRecord) {
     EXPECT_NE(KaGetScreenEdid(KaGetScreenAtIndex(0)), nullptr);
 }
 
-TEST(EdidReleaseWithoutManager, FreesAndNeverCreatesTheManager) {
+TEST(EdidReleaseWithoutManager, FreesAndNeverCreatesTheManager)
+{
     KaReleaseScreens();
     const std::vector<uint8_t> bytes = ka_test::EdidBuilder().build();
     KaReleaseEdid(KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size())));
@@ -66,4 +71,4 @@ TEST(EdidReleaseWithoutManager, FreesAndNeverCreatesTheManager) {
     EXPECT_FALSE(KaScreenManager::ExistsInstance());
 }
 
-}  // namespace
+} // namespace

@@ -31,13 +31,16 @@ TEST_P(DynamicLibraryCandidates, BareNameFirstThenEachFolderInOrder)
 
 const CandidateCase kCandidateCases[] = {
     {"NoFolders", {}, {"libx.dylib"}},
-    {"SlashAddedOnlyWhenMissing", {"/opt/a", "/opt/b/"},
+    {"SlashAddedOnlyWhenMissing",
+     {"/opt/a", "/opt/b/"},
      {"libx.dylib", "/opt/a/libx.dylib", "/opt/b/libx.dylib"}},
     {"EmptyFolderRepeatsBareName", {""}, {"libx.dylib", "libx.dylib"}},
     {"RootGetsNoSecondSlash", {"/"}, {"libx.dylib", "/libx.dylib"}},
-    {"DuplicatesTriedTwice", {"/opt/a", "/opt/a"},
+    {"DuplicatesTriedTwice",
+     {"/opt/a", "/opt/a"},
      {"libx.dylib", "/opt/a/libx.dylib", "/opt/a/libx.dylib"}},
-    {"FoldersStoredUnchanged", {"rel/dir", "//", "/opt/./a//"},
+    {"FoldersStoredUnchanged",
+     {"rel/dir", "//", "/opt/./a//"},
      {"libx.dylib", "rel/dir/libx.dylib", "//libx.dylib", "/opt/./a//libx.dylib"}},
 };
 

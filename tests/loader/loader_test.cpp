@@ -76,7 +76,8 @@ void PrintTo(const OrderCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class DynamicLibraryOrder : public DynamicLibraryTest, public ::testing::WithParamInterface<OrderCase> {};
+class DynamicLibraryOrder : public DynamicLibraryTest,
+                            public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(DynamicLibraryOrder, FirstFolderThatOpensWins)
 {
@@ -123,7 +124,8 @@ void PrintTo(const RefusedCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class DynamicLibraryRefuses : public DynamicLibraryTest, public ::testing::WithParamInterface<RefusedCase> {};
+class DynamicLibraryRefuses : public DynamicLibraryTest,
+                              public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(DynamicLibraryRefuses, NothingOpensAndFlagsStayClear)
 {

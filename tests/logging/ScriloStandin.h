@@ -19,8 +19,7 @@ struct ReceivedMessage {
 
 class ScriloStandin {
 public:
-    explicit ScriloStandin(const std::string& path)
-        : m_library(::dlopen(path.c_str(), RTLD_LAZY))
+    explicit ScriloStandin(const std::string& path) : m_library(::dlopen(path.c_str(), RTLD_LAZY))
     {
     }
     ~ScriloStandin()
@@ -70,8 +69,7 @@ public:
     unsigned otherCalls() const { return counter("scrilo_standin_other_calls"); }
 
 private:
-    template <typename Func>
-    Func symbol(const char* name) const
+    template <typename Func> Func symbol(const char* name) const
     {
         return m_library != nullptr ? reinterpret_cast<Func>(::dlsym(m_library, name)) : nullptr;
     }

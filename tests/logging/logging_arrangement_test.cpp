@@ -146,7 +146,8 @@ TEST_F(LibsFolder, MessagesCarryNameLevelAndHandle)
     logger.log(ScriloLevelTrace, "");
 
     const std::vector<ReceivedMessage> received = m_standin.messages();
-    const std::vector<std::string> texts = {"Screen update begin", "Display 69733378 at -1920,0", ""};
+    const std::vector<std::string> texts = {"Screen update begin", "Display 69733378 at -1920,0",
+                                            ""};
     ASSERT_EQ(received.size(), texts.size());
     for (size_t i = 0; i < received.size(); ++i) {
         EXPECT_EQ(received[i].text, texts[i]);
@@ -186,8 +187,11 @@ TEST_F(LibsFolder, FormattingErrorSendsAnEmptyMessage)
 
 TEST_F(LibsFolder, DestructionCallsNoEntryPoint)
 {
-    { ProbeLogger probe; }
-    EXPECT_EQ(m_standin.otherCalls(), 0u) << "scrilo_release, scrilo_sync and the rest stay uncalled";
+    {
+        ProbeLogger probe;
+    }
+    EXPECT_EQ(m_standin.otherCalls(), 0u)
+        << "scrilo_release, scrilo_sync and the rest stay uncalled";
 }
 
 TEST(LibsFolderDestruction, ClosesTheLibrary)
@@ -229,7 +233,8 @@ TEST(LibsFolderFirstUse, ManyThreadsAtOnce)
 TEST(HostElsewhere, LoggingStaysOffDespiteTheLibsFolder)
 {
     ASSERT_TRUE(fileExists(libsLogger()));
-    EXPECT_EQ(std::string(scrilo::get_dll_load_name()), fakeBase() + "/exports-empty/libscrilo2.dylib");
+    EXPECT_EQ(std::string(scrilo::get_dll_load_name()),
+              fakeBase() + "/exports-empty/libscrilo2.dylib");
     ProbeLogger probe;
     EXPECT_EQ(probe.library(), nullptr);
     expectInert();

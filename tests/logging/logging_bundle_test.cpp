@@ -37,7 +37,8 @@ TEST_P(ExecutablePathCases, BaseIsTheParentOfTheExecutablesFolder)
 const PathCase kPathCases[] = {
     {"Bundle", "/Applications/Tool.app/Contents/MacOS/Tool", "/Applications/Tool.app/Contents"},
     {"PlainFolder", "/usr/local/bin/karvo2", "/usr/local"},
-    {"NonAscii", "/Users/zo\u00eb/Caf\u00e9.app/Contents/MacOS/Caf\u00e9", "/Users/zo\u00eb/Caf\u00e9.app/Contents"},
+    {"NonAscii", "/Users/zo\u00eb/Caf\u00e9.app/Contents/MacOS/Caf\u00e9",
+     "/Users/zo\u00eb/Caf\u00e9.app/Contents"},
     {"Spaces", "/Volumes/My Disk/Tool Kit/bin/tool", "/Volumes/My Disk/Tool Kit"},
 };
 
@@ -71,8 +72,8 @@ TEST_F(ExecutablePath, PathBeyondTheLargestBufferIsEmpty)
     std::string base;
     while (base.size() < 70000)
         base += "/" + std::string(200, 'e');
-    EXPECT_EQ(conversionSizes(base),
-              (std::vector<std::string>{"1024", "2048", "4096", "8192", "16384", "32768", "65536"}));
+    EXPECT_EQ(conversionSizes(base), (std::vector<std::string>{"1024", "2048", "4096", "8192",
+                                                               "16384", "32768", "65536"}));
     EXPECT_EQ(m_result, "");
 }
 
@@ -126,9 +127,11 @@ TEST(BundleLoadName, FallbackBesideTheExecutablesFolder)
 {
     macsim::reset();
     macsim::world().mainExecutable = "/Applications/Tool.app/Contents/MacOS/Tool";
-    EXPECT_STREQ(scrilo::get_dll_load_name(), "/Applications/Tool.app/Contents/libs/libscrilo2.dylib");
+    EXPECT_STREQ(scrilo::get_dll_load_name(),
+                 "/Applications/Tool.app/Contents/libs/libscrilo2.dylib");
     macsim::world().mainExecutable = "/elsewhere/bin/tool";
-    EXPECT_STREQ(scrilo::get_dll_load_name(), "/Applications/Tool.app/Contents/libs/libscrilo2.dylib");
+    EXPECT_STREQ(scrilo::get_dll_load_name(),
+                 "/Applications/Tool.app/Contents/libs/libscrilo2.dylib");
     MACSIM_EXPECT_NO_LEAKS();
     macsim::reset();
 }

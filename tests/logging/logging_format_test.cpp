@@ -21,7 +21,7 @@ std::string formatCounting(int* attempts, const char* format, ...)
 struct LengthCase {
     size_t length; // of the formatted text, from a 10-character format
     int attempts;
-    bool sent;     // false: too long for the largest buffer, sent empty
+    bool sent; // false: too long for the largest buffer, sent empty
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -45,9 +45,9 @@ TEST_P(ScriloFormatLengths, BufferDoublesFromFormatLengthPlus1024)
 
 // Buffers of 1034, 2068, 4136, 8272 and 16544 bytes.
 const LengthCase kLengthCases[] = {
-    {8, 1, true},         {1033, 1, true},      {1034, 2, true},      {2067, 2, true},
-    {2068, 3, true},      {4135, 3, true},      {8271, 4, true},      {8272, 5, true},
-    {16543, 5, true},     {16544, 5, false},    {100000, 5, false},
+    {8, 1, true},     {1033, 1, true},   {1034, 2, true},    {2067, 2, true},
+    {2068, 3, true},  {4135, 3, true},   {8271, 4, true},    {8272, 5, true},
+    {16543, 5, true}, {16544, 5, false}, {100000, 5, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(TenCharacterFormat, ScriloFormatLengths, ::testing::ValuesIn(kLengthCases),

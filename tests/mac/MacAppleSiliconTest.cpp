@@ -32,7 +32,9 @@ protected:
     {
         macsim::addService("AppleCLCD2", kPath, std::move(properties));
         io_iterator_t iterator = 0;
-        EXPECT_EQ(IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching("AppleCLCD2"), &iterator), 0);
+        EXPECT_EQ(IOServiceGetMatchingServices(kIOMasterPortDefault,
+                                               IOServiceMatching("AppleCLCD2"), &iterator),
+                  0);
         const io_service_t service = IOIteratorNext(iterator);
         std::unique_ptr<KaEdid> edid(manager.get_edid_apple_silicon(service));
         IOObjectRelease(service);
@@ -56,7 +58,8 @@ TEST_F(AppleSilicon, ProductAttributesFillTheIdentity)
                                  {"ProductName", "LG HDR 4K"},
                                  {"YearOfManufacture", 2019},
                                  {"WeekOfManufacture", 7}});
-    std::unique_ptr<KaEdid> edid = recordFrom(withAttributes(Value::dict({{"ProductAttributes", product}})));
+    std::unique_ptr<KaEdid> edid =
+        recordFrom(withAttributes(Value::dict({{"ProductAttributes", product}})));
     ASSERT_TRUE(edid);
     EXPECT_EQ(edid->manufacturer(), "GSM");
     EXPECT_EQ(edid->manufacturerId(), 0x6D1E);
@@ -113,7 +116,8 @@ TEST_P(AppleSiliconSerial, TextComesFromTheAlphanumericSerialElseTheNumber)
         product.set("SerialNumber", c.serialNumber);
     if (!c.alnum.isNull())
         product.set("AlphanumericSerialNumber", c.alnum);
-    std::unique_ptr<KaEdid> edid = recordFrom(withAttributes(Value::dict({{"ProductAttributes", product}})));
+    std::unique_ptr<KaEdid> edid =
+        recordFrom(withAttributes(Value::dict({{"ProductAttributes", product}})));
     ASSERT_TRUE(edid);
     EXPECT_EQ(edid->serialId(), c.serialId) << c.name;
     EXPECT_EQ(edid->serial(), c.text) << c.name;
@@ -127,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SerialCase{"empty text", Value(7), Value(""), 7, "00000007"},
                       SerialCase{"text not a string", Value(7), Value(12), 7, "00000007"},
                       SerialCase{"nine digits", Value(825642060), Value(), 825642060, "825642060"},
-                      SerialCase{"wider than 32 bits", Value(0x100000005LL), Value(), 5, "00000005"},
+                      SerialCase{"wider than 32 bits", Value(0x100000005LL), Value(), 5,
+                                 "00000005"},
                       SerialCase{"absent", Value(), Value(), 0, "00000000"}));
 
 TEST_F(AppleSilicon, ChromaticitySizeAndTimingsWithoutProductAttributes)
@@ -140,7 +145,8 @@ TEST_F(AppleSilicon, ChromaticitySizeAndTimingsWithoutProductAttributes)
          {"MaxHorizontalImageSize", 60},
          {"MaxVerticalImageSize", 34}});
     Value properties = withAttributes(attributes);
-    properties.set("TimingElements", Value::array({timing(800, 600, false), timing(640, 480, true)}));
+    properties.set("TimingElements",
+                   Value::array({timing(800, 600, false), timing(640, 480, true)}));
     std::unique_ptr<KaEdid> edid = recordFrom(properties);
     ASSERT_TRUE(edid);
     // Without product attributes the identity keeps its defaults.
@@ -203,7 +209,8 @@ void PrintTo(const ResolutionCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class PreferredResolution : public AppleSilicon, public ::testing::WithParamInterface<ResolutionCase> {};
+class PreferredResolution : public AppleSilicon,
+                            public ::testing::WithParamInterface<ResolutionCase> {};
 
 TEST_P(PreferredResolution, MarkedTimingWinsElseTheLargest)
 {
@@ -213,20 +220,29 @@ TEST_P(PreferredResolution, MarkedTimingWinsElseTheLargest)
     std::unique_ptr<KaEdid> edid = recordFrom(properties);
     ASSERT_TRUE(edid);
     EXPECT_TRUE(KaSizeEqual(edid->preferredResolution(), c.expected))
-        << c.name << ": " << edid->preferredResolution().width << " x " << edid->preferredResolution().height;
+        << c.name << ": " << edid->preferredResolution().width << " x "
+        << edid->preferredResolution().height;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Mac, PreferredResolution,
     ::testing::Values(
-        ResolutionCase{"marked wins", {timing(800, 600, false), timing(640, 480, true)}, {640, 480}},
-        ResolutionCase{"largest unmarked", {timing(640, 480, false), timing(800, 600, false)}, {800, 600}},
-        ResolutionCase{"equal areas keep the first", {timing(600, 400, false), timing(400, 600, false)}, {600, 400}},
-        ResolutionCase{"largest marked", {timing(640, 480, true), timing(1024, 768, true), timing(768, 1024, true)},
+        ResolutionCase{
+            "marked wins", {timing(800, 600, false), timing(640, 480, true)}, {640, 480}},
+        ResolutionCase{
+            "largest unmarked", {timing(640, 480, false), timing(800, 600, false)}, {800, 600}},
+        ResolutionCase{"equal areas keep the first",
+                       {timing(600, 400, false), timing(400, 600, false)},
+                       {600, 400}},
+        ResolutionCase{"largest marked",
+                       {timing(640, 480, true), timing(1024, 768, true), timing(768, 1024, true)},
                        {1024, 768}},
         ResolutionCase{"empty", {}, {0, 0}},
-        ResolutionCase{"odd elements", {Value("x"), Value(), Value::dict({{"IsPreferred", 1}})}, {0, 0}},
-        ResolutionCase{"huge areas", {timing(2000000000, 2, false), timing(65536, 65536, false)}, {65536, 65536}}));
+        ResolutionCase{
+            "odd elements", {Value("x"), Value(), Value::dict({{"IsPreferred", 1}})}, {0, 0}},
+        ResolutionCase{"huge areas",
+                       {timing(2000000000, 2, false), timing(65536, 65536, false)},
+                       {65536, 65536}}));
 
 TEST_F(AppleSilicon, PreferredResolutionOfNullOrAbsentTimings)
 {
@@ -240,9 +256,10 @@ TEST_F(AppleSilicon, LookupMatchesTheProductAttributesOfTheClass)
 {
     ka_mac_test::addSiliconMonitor(1, "AppleCLCD2", "IOService:/one", 4268, 53496, 1, "A", "");
     ka_mac_test::addSiliconMonitor(2, "AppleCLCD2", "IOService:/two", 4268, 53496, 2, "B", "");
-    macsim::addService("AppleCLCD2", "IOService:/three");  // no properties of interest
+    macsim::addService("AppleCLCD2", "IOService:/three"); // no properties of interest
 
-    const KaScreenManagerMac::Service second = manager.get_io_port_from_display_id_apple_silicon(2, "AppleCLCD2");
+    const KaScreenManagerMac::Service second =
+        manager.get_io_port_from_display_id_apple_silicon(2, "AppleCLCD2");
     ASSERT_NE(second, 0u);
     std::unique_ptr<KaEdid> edid(manager.get_edid_apple_silicon(second));
     ASSERT_TRUE(edid);

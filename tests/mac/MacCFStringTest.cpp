@@ -62,7 +62,8 @@ class CFStringConversion : public macsim::testing::WorldTest {
 protected:
     static std::string convert(const std::string& text)
     {
-        CFStringRef string = CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8);
+        CFStringRef string =
+            CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8);
         EXPECT_NE(string, nullptr);
         std::string result = KaGetStringFromCFString(string);
         CFRelease(string);
@@ -93,8 +94,8 @@ TEST_F(CFStringConversion, TooLongTextGivesEmptyAfterFourAttempts)
 // After the fourth failure no fifth, larger buffer is made.
 TEST_F(CFStringConversion, NoBufferBeyondTheFourth)
 {
-    CFStringRef string =
-        CFStringCreateWithCString(kCFAllocatorDefault, std::string(3000, 'a').c_str(), kCFStringEncodingUTF8);
+    CFStringRef string = CFStringCreateWithCString(
+        kCFAllocatorDefault, std::string(3000, 'a').c_str(), kCFStringEncodingUTF8);
     ASSERT_NE(string, nullptr);
     g_largest = 0;
     g_recording = true;

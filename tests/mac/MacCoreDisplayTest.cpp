@@ -49,7 +49,8 @@ TEST_F(CoreDisplay, MissingFrameworkFunctionOrDictionaryGiveNull)
         macsim::world().frameworks.coreDisplayInfoFunction = c.function;
         macsim::setJournalEnabled(true);
         EXPECT_EQ(manager.get_edid_apple_silicon_core_display(1), nullptr) << c.name;
-        EXPECT_EQ(macsim::called("CoreDisplay_DisplayCreateInfoDictionary"), c.image && c.function) << c.name;
+        EXPECT_EQ(macsim::called("CoreDisplay_DisplayCreateInfoDictionary"), c.image && c.function)
+            << c.name;
         EXPECT_EQ(macsim::callCount("macsim_framework_close"), c.image ? 1u : 0u) << c.name;
         // The framework handle, when one was opened, is closed again.
         MACSIM_EXPECT_NO_LEAKS();
@@ -77,23 +78,24 @@ TEST_F(CoreDisplay, EmptyDictionaryGivesDefaults)
 
 TEST_F(CoreDisplay, DictionaryFillsEveryField)
 {
-    Value info = Value::dict({{"DisplayVendorID", 0x1E6D},
-                              {"DisplayProductID", 0x12345},
-                              {"DisplaySerialNumber", 42},
-                              {"DisplayProductName", Value::dict({{"de_DE", "Bildschirm"}, {"en_US", "Monitor"}})},
-                              {"DisplayYearManufacture", 2020},
-                              {"DisplayWeekManufacture", 12},
-                              {"DisplayHorizontalImageSize", 600},
-                              {"DisplayVerticalImageSize", 340},
-                              {"DisplayRedPointX", 0.64},
-                              {"DisplayRedPointY", 0.33},
-                              {"DisplayGreenPointX", 0.3},
-                              {"DisplayGreenPointY", 0.6},
-                              {"DisplayBluePointX", 0.15},
-                              {"DisplayBluePointY", 0.06},
-                              {"DisplayWhitePointX", 0.3127},
-                              {"DisplayWhitePointY", 0.329},
-                              {"kCGDisplayPixelWidth", 2560}});
+    Value info = Value::dict(
+        {{"DisplayVendorID", 0x1E6D},
+         {"DisplayProductID", 0x12345},
+         {"DisplaySerialNumber", 42},
+         {"DisplayProductName", Value::dict({{"de_DE", "Bildschirm"}, {"en_US", "Monitor"}})},
+         {"DisplayYearManufacture", 2020},
+         {"DisplayWeekManufacture", 12},
+         {"DisplayHorizontalImageSize", 600},
+         {"DisplayVerticalImageSize", 340},
+         {"DisplayRedPointX", 0.64},
+         {"DisplayRedPointY", 0.33},
+         {"DisplayGreenPointX", 0.3},
+         {"DisplayGreenPointY", 0.6},
+         {"DisplayBluePointX", 0.15},
+         {"DisplayBluePointY", 0.06},
+         {"DisplayWhitePointX", 0.3127},
+         {"DisplayWhitePointY", 0.329},
+         {"kCGDisplayPixelWidth", 2560}});
     std::unique_ptr<KaEdid> edid = recordFor(info);
     ASSERT_TRUE(edid);
     EXPECT_EQ(edid->manufacturerId(), 0x6D1E);
@@ -152,8 +154,8 @@ TEST_F(CoreDisplay, NumbersAreReadAsCFIndexAndCoordinatesAsDoubles)
 
 TEST_F(CoreDisplay, NameNeedsTheEnglishEntry)
 {
-    std::unique_ptr<KaEdid> edid =
-        recordFor(Value::dict({{"DisplayProductName", Value::dict({{"en_GB", "Monitor"}, {"fr_FR", "Ecran"}})}}));
+    std::unique_ptr<KaEdid> edid = recordFor(Value::dict(
+        {{"DisplayProductName", Value::dict({{"en_GB", "Monitor"}, {"fr_FR", "Ecran"}})}}));
     ASSERT_TRUE(edid);
     EXPECT_EQ(edid->product(), "");
 }
@@ -163,20 +165,23 @@ TEST_F(CoreDisplay, SerialOfAllOnesDiscardsTheRecord)
     macsim::setJournalEnabled(true);
     EXPECT_FALSE(recordFor(ka_mac_test::coreDisplayInfo(0x10AC, 1, 0x01010101, "X")));
     // The dictionary is released before the framework is closed.
-    EXPECT_TRUE(macsim::calledInOrder({"CoreDisplay_DisplayCreateInfoDictionary", "CFRelease", "macsim_framework_close"}));
-    EXPECT_EQ(macsim::argsOf("macsim_framework_open"),
-              (std::vector<std::string>{"/System/Library/Frameworks/CoreDisplay.framework/CoreDisplay"}));
+    EXPECT_TRUE(macsim::calledInOrder(
+        {"CoreDisplay_DisplayCreateInfoDictionary", "CFRelease", "macsim_framework_close"}));
+    EXPECT_EQ(
+        macsim::argsOf("macsim_framework_open"),
+        (std::vector<std::string>{"/System/Library/Frameworks/CoreDisplay.framework/CoreDisplay"}));
     EXPECT_EQ(macsim::argsOf("macsim_framework_open", 1), (std::vector<std::string>{"1"}));
     // The fixture's accounting shows the dictionary released and the framework closed.
 }
 
 TEST_F(CoreDisplay, WrongTypesCountAsAbsent)
 {
-    std::unique_ptr<KaEdid> edid = recordFor(Value::dict({{"DisplayVendorID", "DEL"},
-                                                          {"DisplaySerialNumber", "123"},
-                                                          {"DisplayProductName", "Monitor"},
-                                                          {"DisplayRedPointX", "0.64"},
-                                                          {"kCGDisplayPixelHeight", Value::null()}}));
+    std::unique_ptr<KaEdid> edid =
+        recordFor(Value::dict({{"DisplayVendorID", "DEL"},
+                               {"DisplaySerialNumber", "123"},
+                               {"DisplayProductName", "Monitor"},
+                               {"DisplayRedPointX", "0.64"},
+                               {"kCGDisplayPixelHeight", Value::null()}}));
     ASSERT_TRUE(edid);
     EXPECT_EQ(edid->manufacturer(), "@@@");
     EXPECT_EQ(edid->serial(), "00000000");

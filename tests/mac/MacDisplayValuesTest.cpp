@@ -48,11 +48,12 @@ TEST_P(BoundsRounding, HalvesGoAwayFromZeroAndHugeValuesSaturate)
 
 INSTANTIATE_TEST_SUITE_P(
     Mac, BoundsRounding,
-    ::testing::Values(BoundsCase{-1919.5, 1919.5, 0.49, 1080.0, {-1920, 1920, 0, 1080}},
-                      BoundsCase{-0.49, -0.5, 2559.5, 1439.4, {0, -1, 2560, 1439}},
-                      BoundsCase{1e12, -1e12, 2147483647.4, -2147483648.4, {kMax, kMin, kMax, kMin}},
-                      BoundsCase{std::nan(""), 0, std::numeric_limits<double>::infinity(), 10,
-                                 {0, 0, kMax, 10}}));
+    ::testing::Values(
+        BoundsCase{-1919.5, 1919.5, 0.49, 1080.0, {-1920, 1920, 0, 1080}},
+        BoundsCase{-0.49, -0.5, 2559.5, 1439.4, {0, -1, 2560, 1439}},
+        BoundsCase{1e12, -1e12, 2147483647.4, -2147483648.4, {kMax, kMin, kMax, kMin}},
+        BoundsCase{
+            std::nan(""), 0, std::numeric_limits<double>::infinity(), 10, {0, 0, kMax, 10}}));
 
 // ---- refresh rate ----
 
@@ -92,13 +93,16 @@ TEST_P(RefreshRate, ModeRateElseDisplayLinkPeriod)
 INSTANTIATE_TEST_SUITE_P(
     Mac, RefreshRate,
     ::testing::Values(RefreshCase{"mode", true, 59.94, true, 1, 30, 0, 59.94},
-                      RefreshCase{"mode zero, link", true, 0.0, true, 1001, 60000, 0, 60000.0 / 1001.0},
+                      RefreshCase{"mode zero, link", true, 0.0, true, 1001, 60000, 0,
+                                  60000.0 / 1001.0},
                       RefreshCase{"no mode, link", false, 0.0, true, 1, 75, 0, 75.0},
                       RefreshCase{"indefinite period", true, 0.0, true, 1001, 60000, 1, 0.0},
                       RefreshCase{"no link", true, 0.0, false, 0, 0, 0, 0.0},
                       RefreshCase{"tiny mode rate kept", true, 0.000001, false, 0, 0, 0, 0.000001},
                       RefreshCase{"zero period", false, 0.0, true, 0, 60, 0, 0.0}),
-    [](const ::testing::TestParamInfo<RefreshCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<RefreshCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
 
 TEST_F(MacWorldTest, RefreshRateReleasesModeAndLinkWhenAsked)
 {
@@ -139,14 +143,14 @@ TEST_P(Rotation, RoundsHalfUpWithinOneTurn)
     EXPECT_EQ(manager.get_rotation(GetParam().degrees), GetParam().expected) << GetParam().degrees;
 }
 
-INSTANTIATE_TEST_SUITE_P(Mac, Rotation,
-                         ::testing::Values(RotationCase{0.0, 0}, RotationCase{89.5, 90}, RotationCase{90.0, 90},
-                                           RotationCase{180.4, 180}, RotationCase{359.7, 360},
-                                           RotationCase{360.0, 360}, RotationCase{-90.0, 270},
-                                           RotationCase{450.0, 90}, RotationCase{-0.3, 360},
-                                           RotationCase{720.2, 0}, RotationCase{-720.0, 0},
-                                           RotationCase{std::nan(""), 0},
-                                           RotationCase{std::numeric_limits<double>::infinity(), 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Mac, Rotation,
+    ::testing::Values(RotationCase{0.0, 0}, RotationCase{89.5, 90}, RotationCase{90.0, 90},
+                      RotationCase{180.4, 180}, RotationCase{359.7, 360}, RotationCase{360.0, 360},
+                      RotationCase{-90.0, 270}, RotationCase{450.0, 90}, RotationCase{-0.3, 360},
+                      RotationCase{720.2, 0}, RotationCase{-720.0, 0},
+                      RotationCase{std::nan(""), 0},
+                      RotationCase{std::numeric_limits<double>::infinity(), 0}));
 
 TEST(RotationRange, HugeAnglesStayWithinOneTurn)
 {
@@ -172,7 +176,7 @@ TEST_F(MacWorldTest, ScaleAndDepthComeFromTheFirstScreenShowingTheDisplay)
     macsim::addScreen(2, 2.0, 0x210);
     macsim::addScreen(2, 3.0, 0x208);
     macsim::addScreen(3, 1.5, 0x208);
-    macsim::world().screens.push_back(macsim::Screen{});  // no "NSScreenNumber"
+    macsim::world().screens.push_back(macsim::Screen{}); // no "NSScreenNumber"
 
     EXPECT_DOUBLE_EQ(KaObjcScreenGetScreenScale(2), 2.0);
     EXPECT_EQ(KaObjcScreenGetScreenColorDepth(2), 64u);
@@ -189,7 +193,7 @@ TEST_F(MacWorldTest, EnumerationStoresScaleAndRenderingSize)
     macsim::addScreen(1, 2.0, 0x210);
     macsim::addDisplay(2, 1440, 0, 1366, 768);
     macsim::addScreen(2, 1.25);
-    macsim::addDisplay(3, 2806, 0, 800, 600);  // no AppKit screen
+    macsim::addDisplay(3, 2806, 0, 800, 600); // no AppKit screen
 
     ASSERT_EQ(KaFindScreens(), 3u);
     KaScreen* retina = KaGetScreenAtIndex(0);
@@ -197,7 +201,8 @@ TEST_F(MacWorldTest, EnumerationStoresScaleAndRenderingSize)
     EXPECT_TRUE(KaScaleEqual(KaGetScreenScale(retina), KaScaleMake(2.0, 2.0)));
     EXPECT_TRUE(KaScaleEqual(KaGetScreenPixelRatio(retina), KaScaleMake(2.0, 2.0)));
     EXPECT_TRUE(KaSizeEqual(KaGetScreenRenderingSize(retina), KaSizeMake(2880, 1800)));
-    EXPECT_TRUE(KaSizeEqual(KaGetScreenRenderingSize(KaGetScreenAtIndex(1)), KaSizeMake(1708, 960)));
+    EXPECT_TRUE(
+        KaSizeEqual(KaGetScreenRenderingSize(KaGetScreenAtIndex(1)), KaSizeMake(1708, 960)));
     KaScreen* plain = KaGetScreenAtIndex(2);
     EXPECT_EQ(KaGetScreenColorDepth(plain), 24u);
     EXPECT_TRUE(KaScaleEqual(KaGetScreenScale(plain), KaScaleMake(1.0, 1.0)));
@@ -207,8 +212,8 @@ TEST_F(MacWorldTest, EnumerationStoresScaleAndRenderingSize)
 
 TEST(MacScreenRecord, AnswersItsOwnOperations)
 {
-    const KaScreenMac screen(0x42, "", KaRectMake(-1920, 0, 1920, 1080), 32, 60.0, KaScaleMake(1.5, 1.5), 90,
-                             nullptr);
+    const KaScreenMac screen(0x42, "", KaRectMake(-1920, 0, 1920, 1080), 32, 60.0,
+                             KaScaleMake(1.5, 1.5), 90, nullptr);
     EXPECT_EQ(screen.displayId(), 0x42u);
     ASSERT_NE(screen.displayLocation(), nullptr);
     EXPECT_STREQ(screen.displayLocation(), "");
@@ -223,12 +228,13 @@ TEST(MacScreenRecord, AnswersItsOwnOperations)
 
 TEST(MacScreenRecord, RenderingSizeSaturatesInsteadOfOverflowing)
 {
-    const KaScreenMac screen(1, "IOService:/x", KaRectMake(0, 0, kMax, kMin), 24, 0.0, KaScaleMake(2.0, 2.0), 0,
-                             nullptr);
+    const KaScreenMac screen(1, "IOService:/x", KaRectMake(0, 0, kMax, kMin), 24, 0.0,
+                             KaScaleMake(2.0, 2.0), 0, nullptr);
     EXPECT_STREQ(screen.displayLocation(), "IOService:/x");
     EXPECT_TRUE(KaSizeEqual(screen.renderingSize(), KaSizeMake(kMax, kMin)));
     const KaScreenMac odd(1, "", KaRectMake(0, 0, 100, 100), 24, 0.0,
-                          KaScaleMake(std::nan(""), -std::numeric_limits<double>::infinity()), 0, nullptr);
+                          KaScaleMake(std::nan(""), -std::numeric_limits<double>::infinity()), 0,
+                          nullptr);
     EXPECT_TRUE(KaSizeEqual(odd.renderingSize(), KaSizeMake(0, kMin)));
 }
 

@@ -15,7 +15,8 @@ using ka_mac_test::MacWorldTest;
 using ka_mac_test::standin;
 using macsim::Value;
 
-const char* const kClcdPath = "IOService:/AppleARMPE/arm-io/AppleT810xIO/dispext0@AA000000/AppleCLCD2";
+const char* const kClcdPath =
+    "IOService:/AppleARMPE/arm-io/AppleT810xIO/dispext0@AA000000/AppleCLCD2";
 const char* const kShimPath = "IOService:/AppleARMPE/arm-io/dispext0/IOMobileFramebufferShim";
 
 class Enumeration : public MacWorldTest {};
@@ -35,7 +36,8 @@ TEST_F(Enumeration, IntelMonitorTakesTheIOKitEdidAndLogsEachStep)
 {
     const std::vector<uint8_t> edid = macsim::makeEdid("DEL", 0x4023, 843535699, "DELL 1708FP");
     macsim::addIntelMonitor(0x1b, edid, 4268, 0x4023, 843535699, -1280, 0, 1280, 1024);
-    macsim::world().services.back().displayInfo->set("IODisplayLocation", "IOService:/display0/AppleDisplay");
+    macsim::world().services.back().displayInfo->set("IODisplayLocation",
+                                                     "IOService:/display0/AppleDisplay");
     macsim::setJournalEnabled(true);
 
     ASSERT_EQ(KaFindScreens(), 1u);
@@ -70,7 +72,8 @@ TEST_F(Enumeration, IntelMonitorTakesTheIOKitEdidAndLogsEachStep)
 
 TEST_F(Enumeration, AppleSiliconServiceGivesRecordAndRegistryPath)
 {
-    ka_mac_test::addSiliconMonitor(2, "AppleCLCD2", kClcdPath, 4268, 53496, 825642060, "DELL P2421DC", "4S0QR63");
+    ka_mac_test::addSiliconMonitor(2, "AppleCLCD2", kClcdPath, 4268, 53496, 825642060,
+                                   "DELL P2421DC", "4S0QR63");
     macsim::setJournalEnabled(true);
 
     ASSERT_EQ(KaFindScreens(), 1u);
@@ -94,25 +97,28 @@ TEST_F(Enumeration, AppleSiliconServiceGivesRecordAndRegistryPath)
 
 TEST_F(Enumeration, SecondClassIsAskedWhenTheFirstFindsNoService)
 {
-    ka_mac_test::addSiliconMonitor(3, "IOMobileFramebufferShim", kShimPath, 7252, 10240, 77, "M28U", "");
+    ka_mac_test::addSiliconMonitor(3, "IOMobileFramebufferShim", kShimPath, 7252, 10240, 77, "M28U",
+                                   "");
     macsim::setJournalEnabled(true);
 
     ASSERT_EQ(KaFindScreens(), 1u);
     KaScreen* screen = KaGetScreenAtIndex(0);
     EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen), kShimPath);
     EXPECT_STREQ(KaGetEdidSerialNumber(KaGetScreenEdid(screen)), "00000077");
-    EXPECT_EQ(macsim::argsOf("IOServiceMatching"),
-              (std::vector<std::string>{"IODisplayConnect", "AppleCLCD2", "IOMobileFramebufferShim"}));
+    EXPECT_EQ(
+        macsim::argsOf("IOServiceMatching"),
+        (std::vector<std::string>{"IODisplayConnect", "AppleCLCD2", "IOMobileFramebufferShim"}));
 }
 
 TEST_F(Enumeration, SiliconServiceWithoutRecordFallsBackToCoreDisplay)
 {
-    macsim::Service& clcd =
-        ka_mac_test::addSiliconMonitor(4, "AppleCLCD2", kClcdPath, 4268, 53496, 5, "DELL P2421DC", "");
+    macsim::Service& clcd = ka_mac_test::addSiliconMonitor(4, "AppleCLCD2", kClcdPath, 4268, 53496,
+                                                           5, "DELL P2421DC", "");
     (void)clcd;
     macsim::addService("IOMobileFramebufferShim", kShimPath,
                        Value::dict({{"DisplayAttributes", Value::dict()}}));
-    macsim::world().findDisplay(4)->coreDisplayInfo = ka_mac_test::coreDisplayInfo(0x10AC, 53496, 5, "CD NAME");
+    macsim::world().findDisplay(4)->coreDisplayInfo =
+        ka_mac_test::coreDisplayInfo(0x10AC, 53496, 5, "CD NAME");
     // The matching walk reads the properties once; the builder's read fails.
     macsim::setFaultOnCall(macsim::Fault::RegistryProperties, 2);
     macsim::setJournalEnabled(true);
@@ -121,7 +127,8 @@ TEST_F(Enumeration, SiliconServiceWithoutRecordFallsBackToCoreDisplay)
     KaScreen* screen = KaGetScreenAtIndex(0);
     EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen), kClcdPath);
     EXPECT_STREQ(KaGetEdidProductName(KaGetScreenEdid(screen)), "CD NAME");
-    EXPECT_EQ(macsim::argsOf("CoreDisplay_DisplayCreateInfoDictionary"), std::vector<std::string>{"4"});
+    EXPECT_EQ(macsim::argsOf("CoreDisplay_DisplayCreateInfoDictionary"),
+              std::vector<std::string>{"4"});
     EXPECT_EQ(macsim::argsOf("IOServiceMatching"),
               (std::vector<std::string>{"IODisplayConnect", "AppleCLCD2"}));
     if (!loggingAvailable())
@@ -147,10 +154,13 @@ TEST_F(Enumeration, RegistryPathReplacesTheIOKitLocationWhenGiven)
         macsim::reset();
         standin().clear();
         macsim::addIntelMonitor(14, std::vector<uint8_t>(), 4268, 53496, 7);
-        macsim::world().services.back().displayInfo->set("IODisplayLocation", "IOService:/display0/AppleDisplay");
+        macsim::world().services.back().displayInfo->set("IODisplayLocation",
+                                                         "IOService:/display0/AppleDisplay");
         Value attributes =
-            Value::dict({{"ProductAttributes", ka_mac_test::productAttributes(4268, 53496, 7, "DELL P2421DC", "")}});
-        macsim::addService("AppleCLCD2", kClcdPath, Value::dict({{"DisplayAttributes", attributes}}));
+            Value::dict({{"ProductAttributes",
+                          ka_mac_test::productAttributes(4268, 53496, 7, "DELL P2421DC", "")}});
+        macsim::addService("AppleCLCD2", kClcdPath,
+                           Value::dict({{"DisplayAttributes", attributes}}));
         if (c.pathFails)
             macsim::setFault(macsim::Fault::RegistryPath);
         macsim::setJournalEnabled(true);
@@ -159,8 +169,10 @@ TEST_F(Enumeration, RegistryPathReplacesTheIOKitLocationWhenGiven)
         KaScreen* screen = KaGetScreenAtIndex(0);
         EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen), c.location) << c.name;
         EXPECT_STREQ(KaGetEdidProductName(KaGetScreenEdid(screen)), "DELL P2421DC") << c.name;
-        EXPECT_EQ(macsim::argsOf("IOServiceMatching"), (std::vector<std::string>{"AppleCLCD2"})) << c.name;
-        EXPECT_TRUE(macsim::calledInOrder({"IORegistryEntryCopyPath", "IOObjectRelease"})) << c.name;
+        EXPECT_EQ(macsim::argsOf("IOServiceMatching"), (std::vector<std::string>{"AppleCLCD2"}))
+            << c.name;
+        EXPECT_TRUE(macsim::calledInOrder({"IORegistryEntryCopyPath", "IOObjectRelease"}))
+            << c.name;
         KaReleaseScreens();
         EXPECT_EQ(macsim::totalLive(), 0) << c.name;
     }
@@ -250,9 +262,10 @@ TEST_F(Enumeration, FailedDisplayListGivesAnEmptyList)
 
 TEST_F(Enumeration, MonitorLookupFindsTheScreenOfASerial)
 {
-    ka_mac_test::addSiliconMonitor(12, "AppleCLCD2", kClcdPath, 4268, 53496, 1, "DELL P2421DC", "9D5RR63");
-    ka_mac_test::addSiliconMonitor(13, "AppleCLCD2", "IOService:/dispext1/AppleCLCD2", 4268, 53496, 2,
-                                   "DELL P2421DC", "5LWQR63");
+    ka_mac_test::addSiliconMonitor(12, "AppleCLCD2", kClcdPath, 4268, 53496, 1, "DELL P2421DC",
+                                   "9D5RR63");
+    ka_mac_test::addSiliconMonitor(13, "AppleCLCD2", "IOService:/dispext1/AppleCLCD2", 4268, 53496,
+                                   2, "DELL P2421DC", "5LWQR63");
     macsim::world().displays[1].bounds(2560, 0, 2560, 1440);
 
     ASSERT_EQ(KaFindScreens(), 2u);

@@ -46,14 +46,16 @@ TEST_F(IOKitEdid, CoreGraphicsServiceIsUsedAndNotToBeReleased)
     macsim::setJournalEnabled(true);
 
     bool needsRelease = true;
-    const KaScreenManagerMac::Service service = manager.get_io_port_from_display_id(1, &needsRelease);
+    const KaScreenManagerMac::Service service =
+        manager.get_io_port_from_display_id(1, &needsRelease);
     EXPECT_NE(service, 0u);
     EXPECT_FALSE(needsRelease);
     EXPECT_FALSE(macsim::called("IOServiceMatching"));
     EXPECT_FALSE(macsim::called("IOObjectRelease"));
     // CoreGraphics is opened with lazy binding (mode 1) and closed again.
     EXPECT_EQ(macsim::argsOf("macsim_framework_open"),
-              (std::vector<std::string>{"/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics"}));
+              (std::vector<std::string>{
+                  "/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics"}));
     EXPECT_EQ(macsim::argsOf("macsim_framework_open", 1), (std::vector<std::string>{"1"}));
     EXPECT_TRUE(macsim::calledInOrder({"macsim_framework_symbol", "macsim_framework_close"}));
 }
@@ -62,7 +64,7 @@ struct WalkCase {
     const char* name;
     bool image;
     bool symbol;
-    long servicePort;  // the display's CGDisplayIOServicePort, -1 = 0
+    long servicePort; // the display's CGDisplayIOServicePort, -1 = 0
 };
 
 void PrintTo(const WalkCase& c, std::ostream* os)
@@ -84,7 +86,8 @@ TEST_P(IOKitWalk, RegistryIsWalkedWhenCoreGraphicsLendsNoService)
     macsim::setJournalEnabled(true);
 
     bool needsRelease = true;
-    const KaScreenManagerMac::Service service = manager.get_io_port_from_display_id(1, &needsRelease);
+    const KaScreenManagerMac::Service service =
+        manager.get_io_port_from_display_id(1, &needsRelease);
     ASSERT_NE(service, 0u) << c.name;
     EXPECT_TRUE(needsRelease);
     EXPECT_EQ(macsim::argsOf("IOServiceMatching"), std::vector<std::string>{"IODisplayConnect"});
@@ -102,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Mac, IOKitWalk,
 TEST_F(IOKitEdid, NoMatchingServiceGivesZeroAndReleasesEverything)
 {
     addConnect("IOService:/a/display0", numbers(1, 2, 4));
-    macsim::addService("IODisplayConnect", "IOService:/b/display0");  // no info dictionary
+    macsim::addService("IODisplayConnect", "IOService:/b/display0"); // no info dictionary
     macsim::addDisplay(1).numbers(1, 2, 3);
     bool needsRelease = true;
     EXPECT_EQ(manager.get_io_port_from_display_id(1, &needsRelease), 0u);
@@ -125,7 +128,7 @@ TEST_F(IOKitEdid, MissingNumbersMatchOnlyZero)
     macsim::addDisplay(2).numbers(1, 2, 7);
     Value info = Value::dict({{"DisplayVendorID", 1},
                               {"DisplayProductID", 2},
-                              {"DisplaySerialNumber", "7"}});  // not a number: absent
+                              {"DisplaySerialNumber", "7"}}); // not a number: absent
     CFStringRef vendor = CFSTR("DisplayVendorID");
     CFStringRef product = CFSTR("DisplayProductID");
     CFStringRef serial = CFSTR("DisplaySerialNumber");
@@ -133,7 +136,8 @@ TEST_F(IOKitEdid, MissingNumbersMatchOnlyZero)
     (void)service;
 
     io_iterator_t iterator = 0;
-    ASSERT_EQ(IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching("IODisplayConnect"), &iterator),
+    ASSERT_EQ(IOServiceGetMatchingServices(kIOMasterPortDefault,
+                                           IOServiceMatching("IODisplayConnect"), &iterator),
               0);
     const io_service_t entry = IOIteratorNext(iterator);
     CFDictionaryRef dictionary = IODisplayCreateInfoDictionary(entry, 0);
@@ -145,7 +149,7 @@ TEST_F(IOKitEdid, MissingNumbersMatchOnlyZero)
     IOObjectRelease(entry);
     IOObjectRelease(iterator);
 
-    macsim::addDisplay(3);  // numbers 0, 0, 0
+    macsim::addDisplay(3); // numbers 0, 0, 0
     EXPECT_TRUE(manager.match_display_id(3, nullptr, vendor, product, serial));
 }
 
@@ -153,8 +157,8 @@ TEST_F(IOKitEdid, LaterNumbersAreNotAskedAfterAMismatch)
 {
     macsim::addDisplay(1).numbers(5, 2, 3);
     macsim::setJournalEnabled(true);
-    EXPECT_FALSE(manager.match_display_id(1, nullptr, CFSTR("DisplayVendorID"), CFSTR("DisplayProductID"),
-                                          CFSTR("DisplaySerialNumber")));
+    EXPECT_FALSE(manager.match_display_id(1, nullptr, CFSTR("DisplayVendorID"),
+                                          CFSTR("DisplayProductID"), CFSTR("DisplaySerialNumber")));
     EXPECT_EQ(macsim::callCount("CGDisplayVendorNumber"), 1u);
     EXPECT_FALSE(macsim::called("CGDisplayModelNumber"));
     EXPECT_FALSE(macsim::called("CGDisplaySerialNumber"));
@@ -162,12 +166,15 @@ TEST_F(IOKitEdid, LaterNumbersAreNotAskedAfterAMismatch)
 
 TEST_F(IOKitEdid, IdenticalMonitorsWithSerialZeroBothTakeTheFirstService)
 {
-    addConnect("IOService:/first/display0", numbers(1, 2, 0)).displayInfo->set("IODisplayLocation", "first");
-    addConnect("IOService:/second/display0", numbers(1, 2, 0)).displayInfo->set("IODisplayLocation", "second");
+    addConnect("IOService:/first/display0", numbers(1, 2, 0))
+        .displayInfo->set("IODisplayLocation", "first");
+    addConnect("IOService:/second/display0", numbers(1, 2, 0))
+        .displayInfo->set("IODisplayLocation", "second");
     macsim::addDisplay(1).numbers(1, 2, 0);
     macsim::addDisplay(2).numbers(1, 2, 0);
     for (uint32_t id : {1u, 2u}) {
-        const KaScreenManagerMac::Service service = manager.get_io_port_from_display_id(id, nullptr);
+        const KaScreenManagerMac::Service service =
+            manager.get_io_port_from_display_id(id, nullptr);
         EXPECT_EQ(manager.get_location(service), "first");
         IOObjectRelease(service);
     }
@@ -175,8 +182,11 @@ TEST_F(IOKitEdid, IdenticalMonitorsWithSerialZeroBothTakeTheFirstService)
 
 TEST_F(IOKitEdid, EdidBytesDecodeOrGiveNull)
 {
-    const std::vector<uint8_t> valid =
-        ka_test::EdidBuilder().manufacturer("DEL").productCode(0x4023).productName("DELL 1708FP").build();
+    const std::vector<uint8_t> valid = ka_test::EdidBuilder()
+                                           .manufacturer("DEL")
+                                           .productCode(0x4023)
+                                           .productName("DELL 1708FP")
+                                           .build();
     const std::vector<uint8_t> shortBytes(valid.begin(), valid.begin() + 127);
     std::vector<uint8_t> badHeader = valid;
     badHeader[0] = 0x01;
@@ -198,7 +208,8 @@ TEST_F(IOKitEdid, EdidBytesDecodeOrGiveNull)
         macsim::Service& service = addConnect("IOService:/a/display0", c.info);
         (void)service;
         io_iterator_t iterator = 0;
-        IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching("IODisplayConnect"), &iterator);
+        IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching("IODisplayConnect"),
+                                     &iterator);
         const io_service_t entry = IOIteratorNext(iterator);
         KaEdid* edid = manager.get_edid(entry);
         EXPECT_EQ(edid != nullptr, c.decodes) << c.name;
@@ -226,7 +237,8 @@ TEST_F(IOKitEdid, ServiceWithoutInfoDictionaryGivesNothing)
     addConnect("IOService:/a/display0", numbers(1, 2, 3));
     macsim::addDisplay(1).numbers(1, 2, 3).service(0);
     bool needsRelease = true;
-    const KaScreenManagerMac::Service service = manager.get_io_port_from_display_id(1, &needsRelease);
+    const KaScreenManagerMac::Service service =
+        manager.get_io_port_from_display_id(1, &needsRelease);
     macsim::setFault(macsim::Fault::DisplayInfoDictionary);
     EXPECT_EQ(manager.get_edid(service), nullptr);
     EXPECT_EQ(manager.get_location(service), "");

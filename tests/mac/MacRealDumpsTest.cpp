@@ -50,14 +50,16 @@ protected:
             // no registry path; give each one a path under its node name.
             const Value* nameMatched = service.properties.find("IONameMatched");
             if (nameMatched != nullptr && nameMatched->isString()) {
-                const std::string node = nameMatched->text().substr(0, nameMatched->text().find(','));
+                const std::string node =
+                    nameMatched->text().substr(0, nameMatched->text().find(','));
                 service.path = "IOService:/AppleARMPE/arm-io/" + node + "/" + service.className;
             }
             macsim::world().services.push_back(service);
             const Value* attributes = service.properties.find("DisplayAttributes");
-            const Value* product = attributes != nullptr ? attributes->find("ProductAttributes") : nullptr;
+            const Value* product =
+                attributes != nullptr ? attributes->find("ProductAttributes") : nullptr;
             if (product == nullptr || product->find("AlphanumericSerialNumber") == nullptr)
-                continue;  // the built-in panel
+                continue; // the built-in panel
             macsim::addDisplay(0x100 + displays, 2560.0 * displays, 0, 2560, 1440)
                 .numbers(static_cast<uint32_t>(number(product, "LegacyManufacturerID")),
                          static_cast<uint32_t>(number(product, "ProductID")),
@@ -73,7 +75,7 @@ protected:
         EXPECT_STREQ(KaGetEdidProductName(edid), "DELL P2421DC");
         EXPECT_STREQ(KaGetEdidSerialNumber(edid), serial);
         EXPECT_STREQ(KaGetEdidManufacturer(edid), "DEL");
-        EXPECT_EQ(KaGetEdidManufacturerId(edid), 0xAC10);  // 4268 = 0x10AC, bytes swapped
+        EXPECT_EQ(KaGetEdidManufacturerId(edid), 0xAC10); // 4268 = 0x10AC, bytes swapped
         EXPECT_EQ(KaGetEdidProductId(edid), 53496);
         const KaManufactureYear year = KaGetEdidManufactureYear(edid);
         EXPECT_EQ(year.type, 1);
@@ -103,13 +105,15 @@ TEST_F(RealDumps, M1WithOneDellP2421DC)
     expectDellP2421DC(edid, "4S0QR63");
     EXPECT_EQ(KaGetEdidManufactureYear(edid).week, 36);
     EXPECT_EQ(KaGetEdidSerialId(edid), 825642060u);
-    EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen), "IOService:/AppleARMPE/arm-io/dispext0/AppleCLCD2");
+    EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen),
+                 "IOService:/AppleARMPE/arm-io/dispext0/AppleCLCD2");
     EXPECT_EQ(KaGetScreenForMonitor("4S0QR63", "DELL P2421DC"), screen);
 }
 
 TEST_F(RealDumps, M1ProWithTwoDellP2421DCTellsThemApart)
 {
-    const int displays = loadSiliconDump("applesilicon-ioreg/glpi-agent-resources-AppleCLCD2-2.txt");
+    const int displays =
+        loadSiliconDump("applesilicon-ioreg/glpi-agent-resources-AppleCLCD2-2.txt");
     if (displays < 0)
         GTEST_SKIP() << "macOS dumps not present";
     ASSERT_EQ(displays, 2);
@@ -139,7 +143,8 @@ TEST_F(RealDumps, IntelDell1708FPFromTheDisplayInfoEdid)
     ASSERT_NE(info.find("IODisplayEDID"), nullptr);
     info.set("IODisplayLocation", "IOService:/AppleACPIPlatformExpert/PCI0@0/AppleACPIPCI/IGPU@2/"
                                   "AppleIntelFramebuffer@2/display0/AppleDisplay");
-    macsim::addService("IODisplayConnect", "IOService:/AppleIntelFramebuffer@2/display0").info(info);
+    macsim::addService("IODisplayConnect", "IOService:/AppleIntelFramebuffer@2/display0")
+        .info(info);
     macsim::addDisplay(0x042801c0, 0, 0, 1280, 1024)
         .numbers(static_cast<uint32_t>(number(&info, "DisplayVendorID")),
                  static_cast<uint32_t>(number(&info, "DisplayProductID")),
@@ -155,7 +160,8 @@ TEST_F(RealDumps, IntelDell1708FPFromTheDisplayInfoEdid)
     EXPECT_EQ(KaGetEdidProductId(edid), 16419);
     EXPECT_EQ(KaGetEdidByteSize(edid), 128u);
     EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen),
-                 "IOService:/AppleACPIPlatformExpert/PCI0@0/AppleACPIPCI/IGPU@2/AppleIntelFramebuffer@2/display0/"
+                 "IOService:/AppleACPIPlatformExpert/PCI0@0/AppleACPIPCI/IGPU@2/"
+                 "AppleIntelFramebuffer@2/display0/"
                  "AppleDisplay");
 }
 

@@ -44,17 +44,18 @@ inline macsim::Service& addSiliconMonitor(uint32_t displayId, const std::string&
                                           const std::string& alnumSerial)
 {
     macsim::addDisplay(displayId).numbers(vendor, model, serial);
-    Value attributes = Value::dict({{"ProductAttributes",
-                                     productAttributes(vendor, model, serial, name, alnumSerial)},
-                                    {"MaxHorizontalImageSize", 53},
-                                    {"MaxVerticalImageSize", 30}});
+    Value attributes = Value::dict(
+        {{"ProductAttributes", productAttributes(vendor, model, serial, name, alnumSerial)},
+         {"MaxHorizontalImageSize", 53},
+         {"MaxVerticalImageSize", 30}});
     Value properties = Value::dict({{"DisplayAttributes", attributes},
                                     {"TimingElements", Value::array({timing(2560, 1440, true)})}});
     return macsim::addService(className, path, properties);
 }
 
 // A CoreDisplay info dictionary naming a monitor.
-inline Value coreDisplayInfo(int64_t vendor, int64_t product, int64_t serial, const std::string& name)
+inline Value coreDisplayInfo(int64_t vendor, int64_t product, int64_t serial,
+                             const std::string& name)
 {
     return Value::dict({{"DisplayVendorID", Value::integer(vendor)},
                         {"DisplayProductID", Value::integer(product)},

@@ -36,7 +36,7 @@ TEST_F(Accounting, JournalRecordsCallsAndKeyArguments)
 {
     EXPECT_FALSE(macsim::journalEnabled());
     CFStringRef s = CFStringCreateWithCString(nullptr, "hello", kCFStringEncodingUTF8);
-    EXPECT_FALSE(macsim::called("CFStringCreateWithCString"));  // off by default
+    EXPECT_FALSE(macsim::called("CFStringCreateWithCString")); // off by default
     macsim::setJournalEnabled(true);
     char small[2], big[16];
     CFStringGetCString(s, small, sizeof small, kCFStringEncodingUTF8);
@@ -64,15 +64,17 @@ TEST_F(Accounting, FaultsCanHitOnlyTheNthCall)
     CFRelease(a);
     CFRelease(c);
     macsim::setFault(macsim::Fault::DictionaryCreate);
-    EXPECT_EQ(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks),
+    EXPECT_EQ(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                        &kCFTypeDictionaryValueCallBacks),
               nullptr);
     macsim::setFault(macsim::Fault::DictionaryCreate, false);
-    CFMutableDictionaryRef d =
-        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    CFMutableDictionaryRef d = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                         &kCFTypeDictionaryValueCallBacks);
     EXPECT_NE(d, nullptr);
     CFRelease(d);
     macsim::setFault(macsim::Fault::URLCreate);
-    EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, CFSTR("/a"), kCFURLPOSIXPathStyle, false), nullptr);
+    EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, CFSTR("/a"), kCFURLPOSIXPathStyle, false),
+              nullptr);
     macsim::setFault(macsim::Fault::StringGetCString);
     char buf[8];
     EXPECT_FALSE(CFStringGetCString(CFSTR("a"), buf, sizeof buf, kCFStringEncodingUTF8));

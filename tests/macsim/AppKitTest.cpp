@@ -10,15 +10,16 @@ using AppKit = macsim::testing::WorldTest;
 TEST_F(AppKit, ScreensDescribeNumberScaleAndDepth)
 {
     macsim::addScreen(69733378, 2.0, NSWindowDepthTwentyfourBitRGB);
-    macsim::world().screens.push_back(macsim::Screen{});  // no screen number
+    macsim::world().screens.push_back(macsim::Screen{}); // no screen number
     void* pool = objc_autoreleasePoolPush();
     CFArrayRef screens = MacsimNSScreenScreens();
     ASSERT_EQ(CFArrayGetCount(screens), 2);
     CFTypeRef first = CFArrayGetValueAtIndex(screens, 0);
     CFDictionaryRef desc = MacsimNSScreenDeviceDescription(first);
     uint32_t number = 0;
-    ASSERT_TRUE(CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(desc, CFSTR("NSScreenNumber"))),
-                                 kCFNumberSInt32Type, &number));
+    ASSERT_TRUE(CFNumberGetValue(
+        static_cast<CFNumberRef>(CFDictionaryGetValue(desc, CFSTR("NSScreenNumber"))),
+        kCFNumberSInt32Type, &number));
     EXPECT_EQ(number, 69733378u);
     EXPECT_EQ(MacsimNSScreenBackingScaleFactor(first), 2.0);
     EXPECT_EQ(NSBitsPerPixelFromDepth(MacsimNSScreenDepth(first)), 24);

@@ -38,7 +38,8 @@ protected:
     std::string customProfile()
     {
         CFDictionaryRef info = ColorSyncDeviceCopyDeviceInfo(kColorSyncDisplayDeviceClass, uuid);
-        auto custom = static_cast<CFDictionaryRef>(CFDictionaryGetValue(info, kColorSyncCustomProfiles));
+        auto custom =
+            static_cast<CFDictionaryRef>(CFDictionaryGetValue(info, kColorSyncCustomProfiles));
         std::string path = urlPath(custom, CFSTR("1"));
         CFRelease(info);
         return path;
@@ -46,8 +47,8 @@ protected:
 
     bool assign(CFTypeRef value)
     {
-        CFMutableDictionaryRef d =
-            CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+        CFMutableDictionaryRef d = CFDictionaryCreateMutable(
+            nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
         CFDictionaryAddValue(d, kColorSyncDeviceDefaultProfileID, value);
         bool ok = ColorSyncDeviceSetCustomProfiles(kColorSyncDisplayDeviceClass, uuid, d);
         CFRelease(d);
@@ -61,8 +62,10 @@ TEST_F(ColorSync, ConstantsHaveApplesValues)
 {
     char buf[64];
     const std::pair<CFStringRef, const char*> constants[] = {
-        {kColorSyncDisplayDeviceClass, "mntr"}, {kColorSyncFactoryProfiles, "FactoryProfiles"},
-        {kColorSyncCustomProfiles, "CustomProfiles"}, {kColorSyncDeviceDefaultProfileID, "DeviceDefaultProfileID"},
+        {kColorSyncDisplayDeviceClass, "mntr"},
+        {kColorSyncFactoryProfiles, "FactoryProfiles"},
+        {kColorSyncCustomProfiles, "CustomProfiles"},
+        {kColorSyncDeviceDefaultProfileID, "DeviceDefaultProfileID"},
         {kColorSyncDeviceProfileURL, "DeviceProfileURL"}};
     for (auto& c : constants) {
         ASSERT_TRUE(CFStringGetCString(c.first, buf, sizeof buf, kCFStringEncodingUTF8));
@@ -74,9 +77,11 @@ TEST_F(ColorSync, DeviceInfoHoldsFactoryProfiles)
 {
     CFDictionaryRef info = ColorSyncDeviceCopyDeviceInfo(kColorSyncDisplayDeviceClass, uuid);
     ASSERT_NE(info, nullptr);
-    auto factory = static_cast<CFDictionaryRef>(CFDictionaryGetValue(info, kColorSyncFactoryProfiles));
+    auto factory =
+        static_cast<CFDictionaryRef>(CFDictionaryGetValue(info, kColorSyncFactoryProfiles));
     ASSERT_NE(factory, nullptr);
-    auto defaultId = static_cast<CFStringRef>(CFDictionaryGetValue(factory, kColorSyncDeviceDefaultProfileID));
+    auto defaultId =
+        static_cast<CFStringRef>(CFDictionaryGetValue(factory, kColorSyncDeviceDefaultProfileID));
     EXPECT_EQ(urlPath(factory, defaultId), "/Library/ColorSync/Profiles/Displays/Demo-1.icc");
     EXPECT_FALSE(CFDictionaryContainsKey(info, kColorSyncCustomProfiles));
     EXPECT_EQ(CFGetTypeID(CFDictionaryGetValue(info, kColorSyncDeviceID)), CFUUIDGetTypeID());
@@ -88,7 +93,8 @@ TEST_F(ColorSync, DeviceInfoHoldsFactoryProfiles)
 
 TEST_F(ColorSync, UrlAssignsAndNullRemovesTheCustomProfile)
 {
-    CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, CFSTR("/Users/me/Calibrated.icc"), kCFURLPOSIXPathStyle, false);
+    CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, CFSTR("/Users/me/Calibrated.icc"),
+                                                 kCFURLPOSIXPathStyle, false);
     EXPECT_TRUE(assign(url));
     CFRelease(url);
     EXPECT_EQ(customProfile(), "/Users/me/Calibrated.icc");

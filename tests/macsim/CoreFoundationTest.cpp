@@ -44,11 +44,12 @@ TEST_F(CoreFoundation, TypeIdsAreDistinctAndMatchObjects)
         CFNumberCreate(nullptr, kCFNumberSInt32Type, &one),
         CFDataCreate(nullptr, bytes, 2),
         CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks),
-        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks),
+        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                  &kCFTypeDictionaryValueCallBacks),
         CFUUIDCreate(nullptr),
     };
-    const CFTypeID ids[] = {CFStringGetTypeID(), CFNumberGetTypeID(), CFDataGetTypeID(),
-                            CFArrayGetTypeID(), CFDictionaryGetTypeID(), CFUUIDGetTypeID()};
+    const CFTypeID ids[] = {CFStringGetTypeID(), CFNumberGetTypeID(),     CFDataGetTypeID(),
+                            CFArrayGetTypeID(),  CFDictionaryGetTypeID(), CFUUIDGetTypeID()};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(CFGetTypeID(objects[i]), ids[i]) << i;
         for (size_t j = 0; j < i; ++j)
@@ -71,7 +72,8 @@ struct CStringCase {
     bool fits;
 };
 
-class CStringConversion : public macsim::testing::WorldTest, public ::testing::WithParamInterface<CStringCase> {};
+class CStringConversion : public macsim::testing::WorldTest,
+                          public ::testing::WithParamInterface<CStringCase> {};
 
 TEST_P(CStringConversion, FailsUnlessTextAndTerminatorFit)
 {
@@ -86,15 +88,17 @@ TEST_P(CStringConversion, FailsUnlessTextAndTerminatorFit)
     CFRelease(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buffers, CStringConversion,
-                         ::testing::Values(CStringCase{"abc", 4, true}, CStringCase{"abc", 3, false},
-                                           CStringCase{"", 1, true}, CStringCase{"", 0, false},
-                                           CStringCase{"caf\xc3\xa9", 6, true}, CStringCase{"caf\xc3\xa9", 5, false},
-                                           CStringCase{"\xe2\x82\xac", 4, true}, CStringCase{"abc", -1, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, CStringConversion,
+    ::testing::Values(CStringCase{"abc", 4, true}, CStringCase{"abc", 3, false},
+                      CStringCase{"", 1, true}, CStringCase{"", 0, false},
+                      CStringCase{"caf\xc3\xa9", 6, true}, CStringCase{"caf\xc3\xa9", 5, false},
+                      CStringCase{"\xe2\x82\xac", 4, true}, CStringCase{"abc", -1, false}));
 
 TEST_F(CoreFoundation, StringsCountUtf16UnitsAndRejectBadInput)
 {
-    CFStringRef s = CFStringCreateWithCString(nullptr, "a\xf0\x9f\x98\x80\xc3\xa9", kCFStringEncodingUTF8);
+    CFStringRef s =
+        CFStringCreateWithCString(nullptr, "a\xf0\x9f\x98\x80\xc3\xa9", kCFStringEncodingUTF8);
     EXPECT_EQ(CFStringGetLength(s), 4);
     char buf[16];
     EXPECT_FALSE(CFStringGetCString(s, buf, sizeof buf, kCFStringEncodingASCII));
@@ -121,7 +125,7 @@ TEST_F(CoreFoundation, NumbersReadAsCFIndexAndDouble)
     EXPECT_EQ(real, -42.0);
     EXPECT_TRUE(CFNumberGetValue(nd, kCFNumberDoubleType, &real));
     EXPECT_EQ(real, 59.94);
-    EXPECT_FALSE(CFNumberGetValue(nd, kCFNumberCFIndexType, &index));  // lossy
+    EXPECT_FALSE(CFNumberGetValue(nd, kCFNumberCFIndexType, &index)); // lossy
     EXPECT_EQ(index, 59);
     EXPECT_FALSE(CFNumberGetValue(nb, kCFNumberSInt32Type, &narrow));
     EXPECT_TRUE(CFNumberIsFloatType(nd));
@@ -143,7 +147,7 @@ TEST_F(CoreFoundation, DataAndArraysHoldTheirContents)
     EXPECT_EQ(out[0], 0xFF);
     const void* values[] = {data, kCFNull};
     CFArrayRef array = CFArrayCreate(nullptr, values, 2, &kCFTypeArrayCallBacks);
-    CFRelease(data);  // the array keeps its own reference
+    CFRelease(data); // the array keeps its own reference
     EXPECT_EQ(CFArrayGetCount(array), 2);
     EXPECT_EQ(CFDataGetLength(static_cast<CFDataRef>(CFArrayGetValueAtIndex(array, 0))), 4);
     EXPECT_EQ(CFArrayGetValueAtIndex(array, 5), nullptr);
@@ -155,20 +159,20 @@ TEST_F(CoreFoundation, DataAndArraysHoldTheirContents)
 
 TEST_F(CoreFoundation, DictionariesCompareStringKeysByValue)
 {
-    CFMutableDictionaryRef d =
-        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    CFMutableDictionaryRef d = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                         &kCFTypeDictionaryValueCallBacks);
     CFStringRef key = CFStringCreateWithCString(nullptr, "DisplayVendorID", kCFStringEncodingUTF8);
     const int32_t vendor = 4268;
     CFNumberRef n = CFNumberCreate(nullptr, kCFNumberSInt32Type, &vendor);
     CFDictionaryAddValue(d, key, n);
-    CFDictionaryAddValue(d, CFSTR("DisplayVendorID"), kCFNull);  // Add keeps the existing value
+    CFDictionaryAddValue(d, CFSTR("DisplayVendorID"), kCFNull); // Add keeps the existing value
     CFRelease(key);
     CFRelease(n);
     EXPECT_EQ(CFDictionaryGetCount(d), 1);
     EXPECT_TRUE(CFDictionaryContainsKey(d, CFSTR("DisplayVendorID")));
     CFIndex v = 0;
-    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(d, CFSTR("DisplayVendorID"))), kCFNumberCFIndexType,
-                     &v);
+    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(d, CFSTR("DisplayVendorID"))),
+                     kCFNumberCFIndexType, &v);
     EXPECT_EQ(v, 4268);
     CFDictionarySetValue(d, CFSTR("DisplayVendorID"), kCFBooleanTrue);
     EXPECT_EQ(CFDictionaryGetValue(d, CFSTR("DisplayVendorID")), kCFBooleanTrue);
@@ -179,8 +183,8 @@ TEST_F(CoreFoundation, DictionariesCompareStringKeysByValue)
 
 TEST_F(CoreFoundation, UrlsUsePosixPathsAndDeleteTheLastComponent)
 {
-    CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, CFSTR("/Applications/App.app/Contents/MacOS/App"),
-                                                 kCFURLPOSIXPathStyle, false);
+    CFURLRef url = CFURLCreateWithFileSystemPath(
+        nullptr, CFSTR("/Applications/App.app/Contents/MacOS/App"), kCFURLPOSIXPathStyle, false);
     CFURLRef folder = CFURLCreateCopyDeletingLastPathComponent(nullptr, url);
     CFURLRef contents = CFURLCreateCopyDeletingLastPathComponent(nullptr, folder);
     CFStringRef path = CFURLCopyFileSystemPath(contents, kCFURLPOSIXPathStyle);
@@ -193,8 +197,8 @@ TEST_F(CoreFoundation, UrlsUsePosixPathsAndDeleteTheLastComponent)
     CFStringRef abovePath = CFURLCopyFileSystemPath(above, kCFURLPOSIXPathStyle);
     ASSERT_TRUE(CFStringGetCString(abovePath, buf, sizeof buf, kCFStringEncodingUTF8));
     EXPECT_STREQ(buf, "/..");
-    for (CFTypeRef o : {CFTypeRef(url), CFTypeRef(folder), CFTypeRef(contents), CFTypeRef(path), CFTypeRef(root),
-                        CFTypeRef(above), CFTypeRef(abovePath)})
+    for (CFTypeRef o : {CFTypeRef(url), CFTypeRef(folder), CFTypeRef(contents), CFTypeRef(path),
+                        CFTypeRef(root), CFTypeRef(above), CFTypeRef(abovePath)})
         CFRelease(o);
 }
 

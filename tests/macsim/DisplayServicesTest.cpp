@@ -1,6 +1,6 @@
 // CoreGraphics display services and CoreVideo display links.
-#include <CoreVideo/CoreVideo.h>
 #include <ColorSync/ColorSync.h>
+#include <CoreVideo/CoreVideo.h>
 #include <macsim/testing.h>
 
 #include <vector>
@@ -12,7 +12,10 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        macsim::addDisplay(69733378, 0, 0, 1512, 982).numbers(1552, 41039, 0).refresh(120).gamma(1024);
+        macsim::addDisplay(69733378, 0, 0, 1512, 982)
+            .numbers(1552, 41039, 0)
+            .refresh(120)
+            .gamma(1024);
         macsim::Display& ext = macsim::addDisplay(2, 1512, -200, 2560, 1440);
         ext.numbers(4268, 0xD0F8, 825642060).mirrored().displayLink(1001, 60000);
         ext.rotation = 90;
@@ -47,7 +50,7 @@ TEST_F(DisplayServices, GeometryFlagsAndNumbers)
     EXPECT_EQ(CGDisplayVendorNumber(2), 4268u);
     EXPECT_EQ(CGDisplayModelNumber(69733378), 41039u);
     EXPECT_EQ(CGDisplaySerialNumber(2), 825642060u);
-    EXPECT_EQ(CGDisplayBounds(7).size.width, 0);  // unknown display: CGRectZero
+    EXPECT_EQ(CGDisplayBounds(7).size.width, 0); // unknown display: CGRectZero
     EXPECT_EQ(CGDisplaySerialNumber(7), 0xFFFFFFFFu);
     EXPECT_EQ(CGDisplayIOServicePort(2), 0u);
 }
@@ -93,17 +96,21 @@ TEST_F(DisplayServices, GammaTablesRoundTripAndStartAsIdentity)
     EXPECT_EQ(CGDisplayGammaTableCapacity(2), 0u);
     std::vector<float> r(1024), g(1024), b(1024);
     uint32_t n = 0;
-    ASSERT_EQ(CGGetDisplayTransferByTable(69733378, 1024, r.data(), g.data(), b.data(), &n), kCGErrorSuccess);
+    ASSERT_EQ(CGGetDisplayTransferByTable(69733378, 1024, r.data(), g.data(), b.data(), &n),
+              kCGErrorSuccess);
     EXPECT_EQ(n, 1024u);
     EXPECT_FLOAT_EQ(r[0], 0.0f);
     EXPECT_FLOAT_EQ(r[1023], 1.0f);
     for (size_t i = 0; i < 1024; ++i)
         g[i] = 0.5f;
-    ASSERT_EQ(CGSetDisplayTransferByTable(69733378, 1024, r.data(), g.data(), b.data()), kCGErrorSuccess);
+    ASSERT_EQ(CGSetDisplayTransferByTable(69733378, 1024, r.data(), g.data(), b.data()),
+              kCGErrorSuccess);
     std::vector<float> r2(1024), g2(1024), b2(1024);
-    ASSERT_EQ(CGGetDisplayTransferByTable(69733378, 1024, r2.data(), g2.data(), b2.data(), &n), kCGErrorSuccess);
+    ASSERT_EQ(CGGetDisplayTransferByTable(69733378, 1024, r2.data(), g2.data(), b2.data(), &n),
+              kCGErrorSuccess);
     EXPECT_EQ(g2, g);
-    EXPECT_NE(CGGetDisplayTransferByTable(2, 1024, r.data(), g.data(), b.data(), &n), kCGErrorSuccess);
+    EXPECT_NE(CGGetDisplayTransferByTable(2, 1024, r.data(), g.data(), b.data(), &n),
+              kCGErrorSuccess);
 }
 
 TEST_F(DisplayServices, GammaFaults)
@@ -111,12 +118,15 @@ TEST_F(DisplayServices, GammaFaults)
     std::vector<float> r(1024), g(1024), b(1024);
     uint32_t n = 0;
     macsim::setFault(macsim::Fault::ShortSampleCount);
-    ASSERT_EQ(CGGetDisplayTransferByTable(69733378, 1024, r.data(), g.data(), b.data(), &n), kCGErrorSuccess);
+    ASSERT_EQ(CGGetDisplayTransferByTable(69733378, 1024, r.data(), g.data(), b.data(), &n),
+              kCGErrorSuccess);
     EXPECT_LT(n, 1024u);
     macsim::setFault(macsim::Fault::TransferTableGet);
-    EXPECT_NE(CGGetDisplayTransferByTable(69733378, 1024, r.data(), g.data(), b.data(), &n), kCGErrorSuccess);
+    EXPECT_NE(CGGetDisplayTransferByTable(69733378, 1024, r.data(), g.data(), b.data(), &n),
+              kCGErrorSuccess);
     macsim::setFault(macsim::Fault::TransferTableSet);
-    EXPECT_NE(CGSetDisplayTransferByTable(69733378, 1024, r.data(), g.data(), b.data()), kCGErrorSuccess);
+    EXPECT_NE(CGSetDisplayTransferByTable(69733378, 1024, r.data(), g.data(), b.data()),
+              kCGErrorSuccess);
 }
 
 TEST_F(DisplayServices, UuidsIdentifyDisplays)

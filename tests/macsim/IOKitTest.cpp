@@ -16,8 +16,9 @@ protected:
         WorldTest::SetUp();
         edid = macsim::makeEdid("DEL", 0xD0F8, 825642060, "DELL P2421DC");
         macsim::addIntelMonitor(1, edid, 4268, 0xD0F8, 825642060);
-        macsim::Service& panel = macsim::addService("AppleCLCD2", "IOService:/AppleARMPE/arm-io@10F00000/disp0@0",
-                                                    macsim::Value::dict({{"DisplayHeight", 1600}}));
+        macsim::Service& panel =
+            macsim::addService("AppleCLCD2", "IOService:/AppleARMPE/arm-io@10F00000/disp0@0",
+                               macsim::Value::dict({{"DisplayHeight", 1600}}));
         panel.superclasses = {"IOMobileFramebuffer"};
     }
 
@@ -25,7 +26,8 @@ protected:
     {
         io_iterator_t it = 0;
         std::vector<io_service_t> out;
-        if (IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching(cls), &it) != KERN_SUCCESS)
+        if (IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching(cls), &it) !=
+            KERN_SUCCESS)
             return out;
         while (io_service_t s = IOIteratorNext(it))
             out.push_back(s);
@@ -40,9 +42,9 @@ TEST_F(IOKit, MatchingConsumesTheDictionaryAndIteratesByClass)
 {
     std::vector<io_service_t> found = walk("IODisplayConnect");
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(macsim::liveCounts().cfObjects, 0);  // the matching dictionary was consumed
+    EXPECT_EQ(macsim::liveCounts().cfObjects, 0); // the matching dictionary was consumed
     EXPECT_EQ(macsim::liveCounts().ioObjects, 1);
-    std::vector<io_service_t> framebuffers = walk("IOMobileFramebuffer");  // superclasses match too
+    std::vector<io_service_t> framebuffers = walk("IOMobileFramebuffer"); // superclasses match too
     EXPECT_EQ(framebuffers.size(), 1u);
     EXPECT_TRUE(walk("IOMobileFramebufferShim").empty());
     for (io_service_t s : framebuffers)
@@ -54,7 +56,8 @@ TEST_F(IOKit, MatchingFailureStillConsumesTheDictionary)
 {
     macsim::setFault(macsim::Fault::MatchingServices);
     io_iterator_t it = 123;
-    EXPECT_NE(IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching("IODisplayConnect"), &it),
+    EXPECT_NE(IOServiceGetMatchingServices(kIOMasterPortDefault,
+                                           IOServiceMatching("IODisplayConnect"), &it),
               KERN_SUCCESS);
     EXPECT_EQ(it, 0u);
 }
@@ -88,13 +91,16 @@ TEST_F(IOKit, InfoDictionaryCarriesEdidAndNumbersForBothOptions)
     ASSERT_NE(preferred, nullptr);
     auto data = static_cast<CFDataRef>(CFDictionaryGetValue(all, CFSTR("IODisplayEDID")));
     ASSERT_EQ(CFGetTypeID(data), CFDataGetTypeID());
-    EXPECT_EQ(std::vector<uint8_t>(CFDataGetBytePtr(data), CFDataGetBytePtr(data) + CFDataGetLength(data)), edid);
+    EXPECT_EQ(std::vector<uint8_t>(CFDataGetBytePtr(data),
+                                   CFDataGetBytePtr(data) + CFDataGetLength(data)),
+              edid);
     CFIndex vendor = 0;
     CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(all, CFSTR("DisplayVendorID"))),
                      kCFNumberCFIndexType, &vendor);
     EXPECT_EQ(vendor, 4268);
-    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(preferred, CFSTR("DisplayVendorID"))),
-                     kCFNumberCFIndexType, &vendor);
+    CFNumberGetValue(
+        static_cast<CFNumberRef>(CFDictionaryGetValue(preferred, CFSTR("DisplayVendorID"))),
+        kCFNumberCFIndexType, &vendor);
     EXPECT_EQ(vendor, 1);
     CFRelease(all);
     CFRelease(preferred);

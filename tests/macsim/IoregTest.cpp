@@ -16,10 +16,10 @@ TEST(Ioreg, ParsesEveryValueForm)
 {
     Value v;
     std::string error;
-    ASSERT_TRUE(macsim::parseIoregValue(
-        "{\"a\"=1,\"b\"=-2,\"c\"=Yes,\"d\"=No,\"e\"=\"text\",\"f\"=<00ff10>,\"g\"=(1,(2),{}),\"h\"=0x1F,"
-        "\"i\"=18446744073709551615,\"j\"=<\"abc\">}",
-        &v, &error))
+    ASSERT_TRUE(macsim::parseIoregValue("{\"a\"=1,\"b\"=-2,\"c\"=Yes,\"d\"=No,\"e\"=\"text\",\"f\"="
+                                        "<00ff10>,\"g\"=(1,(2),{}),\"h\"=0x1F,"
+                                        "\"i\"=18446744073709551615,\"j\"=<\"abc\">}",
+                                        &v, &error))
         << error;
     EXPECT_EQ(v.find("a")->intValue(), 1);
     EXPECT_EQ(v.find("b")->intValue(), -2);
@@ -29,21 +29,20 @@ TEST(Ioreg, ParsesEveryValueForm)
     EXPECT_EQ(v.find("f")->bytes(), (std::vector<uint8_t>{0x00, 0xFF, 0x10}));
     EXPECT_EQ(v.find("g")->size(), 3u);
     EXPECT_EQ(v.find("h")->intValue(), 31);
-    EXPECT_EQ(v.find("i")->intValue(), -1);  // unsigned 64-bit, kept bit for bit
+    EXPECT_EQ(v.find("i")->intValue(), -1); // unsigned 64-bit, kept bit for bit
     EXPECT_EQ(v.find("j")->bytes(), (std::vector<uint8_t>{'a', 'b', 'c'}));
 }
 
 TEST(Ioreg, NodeLinesBecomeServicesWithTreePaths)
 {
-    const std::string text =
-        "+-o AppleARMPE  <class AppleARMPE, id 0x1>\n"
-        "  +-o disp0@231C00000  <class AppleARMIODevice, id 0x2>\n"
-        "  | +-o AppleCLCD2  <class AppleCLCD2, id 0x3, registered>\n"
-        "  |     {\n"
-        "  |       \"DisplayHeight\" = 1600\n"
-        "  |       \"IONameMatched\" = \"disp0,t8103\"\n"
-        "  |     }\n"
-        "  |     \n";
+    const std::string text = "+-o AppleARMPE  <class AppleARMPE, id 0x1>\n"
+                             "  +-o disp0@231C00000  <class AppleARMIODevice, id 0x2>\n"
+                             "  | +-o AppleCLCD2  <class AppleCLCD2, id 0x3, registered>\n"
+                             "  |     {\n"
+                             "  |       \"DisplayHeight\" = 1600\n"
+                             "  |       \"IONameMatched\" = \"disp0,t8103\"\n"
+                             "  |     }\n"
+                             "  |     \n";
     std::vector<macsim::Service> services;
     std::string error;
     ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
@@ -58,7 +57,8 @@ TEST(Ioreg, BarePropertyLinesFormOneNode)
 {
     Value nodes;
     std::string error;
-    ASSERT_TRUE(macsim::parseIoregText("    | \"IODisplayEDID\" = <00ffffffffffff00>\n    \"x\" = 2\n", &nodes, &error))
+    ASSERT_TRUE(macsim::parseIoregText(
+        "    | \"IODisplayEDID\" = <00ffffffffffff00>\n    \"x\" = 2\n", &nodes, &error))
         << error;
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(nodes.items()[0].find("Properties")->find("IODisplayEDID")->bytes().size(), 8u);
@@ -155,10 +155,12 @@ TEST_P(RealDumps, ParseAndAgreeWithTheText)
 
 INSTANTIATE_TEST_SUITE_P(
     Complete, RealDumps,
-    ::testing::Values(Dump{"applesilicon-ioreg/glpi-agent-resources-AppleCLCD2.txt", 2, "ProductID"},
-                      Dump{"applesilicon-ioreg/glpi-agent-resources-AppleCLCD2-2.txt", 3, "SerialNumber"},
-                      Dump{"intel-iodisplay/glpi-agent-resources-AppleDisplay.txt", 1, "DisplaySerialNumber"},
-                      Dump{"intel-iodisplay/glpi-agent-resources-AppleBacklightDisplay.txt", 1, "DisplayProductID"}));
+    ::testing::Values(
+        Dump{"applesilicon-ioreg/glpi-agent-resources-AppleCLCD2.txt", 2, "ProductID"},
+        Dump{"applesilicon-ioreg/glpi-agent-resources-AppleCLCD2-2.txt", 3, "SerialNumber"},
+        Dump{"intel-iodisplay/glpi-agent-resources-AppleDisplay.txt", 1, "DisplaySerialNumber"},
+        Dump{"intel-iodisplay/glpi-agent-resources-AppleBacklightDisplay.txt", 1,
+             "DisplayProductID"}));
 
 TEST(RealDumpsDetail, KnownValuesOfTheDellAndTheBuiltIn)
 {
@@ -169,11 +171,13 @@ TEST(RealDumpsDetail, KnownValuesOfTheDellAndTheBuiltIn)
     std::string error;
     ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
     EXPECT_EQ(services[0].properties.find("DisplayHeight")->intValue(), 1600);
-    const Value* product = services[1].properties.find("DisplayAttributes")->find("ProductAttributes");
+    const Value* product =
+        services[1].properties.find("DisplayAttributes")->find("ProductAttributes");
     ASSERT_NE(product, nullptr);
     EXPECT_EQ(product->find("AlphanumericSerialNumber")->text(), "4S0QR63");
     EXPECT_EQ(product->find("LegacyManufacturerID")->intValue(), 4268);
-    EXPECT_EQ(services[0].properties.find("DisplayAttributes")->find("ProductAttributes")->size(), 0u);
+    EXPECT_EQ(services[0].properties.find("DisplayAttributes")->find("ProductAttributes")->size(),
+              0u);
     const Value* timings = services[1].properties.find("TimingElements");
     ASSERT_NE(timings, nullptr);
     EXPECT_EQ(timings->size(), 39u);
@@ -186,13 +190,14 @@ TEST(RealDumpsDetail, KnownValuesOfTheDellAndTheBuiltIn)
 
 TEST(RealDumpsDetail, XmlFragmentParsesAsAPropertyList)
 {
-    const std::string fragment =
-        readShared("applesilicon-ioreg/overbright-fixture-msi-mpg322ux-displayattributes.plist-fragment.xml");
+    const std::string fragment = readShared(
+        "applesilicon-ioreg/overbright-fixture-msi-mpg322ux-displayattributes.plist-fragment.xml");
     if (fragment.empty())
         GTEST_SKIP() << "shared dumps not present";
     std::string error;
     bool ok = false;
-    Value v = macsim::valueFromPlistXml("<plist version=\"1.0\">" + fragment + "</plist>", &error, &ok);
+    Value v =
+        macsim::valueFromPlistXml("<plist version=\"1.0\">" + fragment + "</plist>", &error, &ok);
     ASSERT_TRUE(ok) << error;
     const Value* product = v.find("ProductAttributes");
     ASSERT_NE(product, nullptr);

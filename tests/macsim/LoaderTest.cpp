@@ -19,10 +19,12 @@ TEST_F(Loader, ServesCoreGraphicsAndCoreDisplay)
     ASSERT_NE(cg, nullptr);
     ASSERT_NE(cd, nullptr);
     EXPECT_EQ(macsim::liveCounts().frameworkHandles, 2);
-    auto port = reinterpret_cast<ServicePortFn>(macsim_framework_symbol(cg, "CGDisplayIOServicePort"));
+    auto port =
+        reinterpret_cast<ServicePortFn>(macsim_framework_symbol(cg, "CGDisplayIOServicePort"));
     ASSERT_NE(port, nullptr);
-    EXPECT_EQ(port(1), 0u);  // the display has no IOKit service
-    auto info = reinterpret_cast<InfoFn>(macsim_framework_symbol(cd, "CoreDisplay_DisplayCreateInfoDictionary"));
+    EXPECT_EQ(port(1), 0u); // the display has no IOKit service
+    auto info = reinterpret_cast<InfoFn>(
+        macsim_framework_symbol(cd, "CoreDisplay_DisplayCreateInfoDictionary"));
     ASSERT_NE(info, nullptr);
     CFDictionaryRef d = info(1);
     ASSERT_NE(d, nullptr);
@@ -42,7 +44,9 @@ TEST_F(Loader, WorldFlagsRemoveImagesAndSymbols)
     macsim::world().frameworks.coreDisplayImage = false;
     macsim::world().frameworks.cgDisplayIOServicePort = false;
     EXPECT_EQ(macsim_framework_open(MACSIM_CORE_DISPLAY_IMAGE, RTLD_LAZY), nullptr);
-    EXPECT_EQ(macsim_framework_open("/System/Library/Frameworks/AppKit.framework/AppKit", RTLD_LAZY), nullptr);
+    EXPECT_EQ(
+        macsim_framework_open("/System/Library/Frameworks/AppKit.framework/AppKit", RTLD_LAZY),
+        nullptr);
     void* cg = macsim_framework_open(MACSIM_CORE_GRAPHICS_IMAGE, RTLD_LAZY);
     ASSERT_NE(cg, nullptr);
     EXPECT_EQ(macsim_framework_symbol(cg, "CGDisplayIOServicePort"), nullptr);

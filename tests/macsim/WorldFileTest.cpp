@@ -22,7 +22,8 @@ struct ExampleWorld {
     size_t services;
 };
 
-class ExampleWorlds : public macsim::testing::WorldTest, public ::testing::WithParamInterface<ExampleWorld> {};
+class ExampleWorlds : public macsim::testing::WorldTest,
+                      public ::testing::WithParamInterface<ExampleWorld> {};
 
 TEST_P(ExampleWorlds, Loads)
 {
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleWorlds,
                          ::testing::Values(ExampleWorld{"intel-two-monitors", 2, 2},
                                            ExampleWorld{"apple-silicon-laptop", 2, 3},
                                            ExampleWorld{"coredisplay-only", 1, 0},
-                                           ExampleWorld{"mirrored-pair", 2, 0}, ExampleWorld{"no-display", 0, 0}),
+                                           ExampleWorld{"mirrored-pair", 2, 0},
+                                           ExampleWorld{"no-display", 0, 0}),
                          [](const ::testing::TestParamInfo<ExampleWorld>& info) {
                              std::string n = info.param.name;
                              for (char& c : n)
@@ -70,7 +72,8 @@ struct BadWorld {
     const char* keyPath;
 };
 
-class MalformedWorlds : public macsim::testing::WorldTest, public ::testing::WithParamInterface<BadWorld> {};
+class MalformedWorlds : public macsim::testing::WorldTest,
+                        public ::testing::WithParamInterface<BadWorld> {};
 
 std::string plist(const std::string& body)
 {
@@ -93,26 +96,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadWorld{"<array/>", "top level"},
         BadWorld{"<dict><key>Displays</key><dict/></dict>", "Displays"},
-        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><string>x</string></dict></array></dict>",
+        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><string>x</string></dict></"
+                 "array></dict>",
                  "Displays[0].ID"},
         BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>1</integer></dict>"
-                 "<dict><key>ID</key><integer>2</integer><key>Bounds</key><dict><key>X</key><true/></dict></dict>"
+                 "<dict><key>ID</key><integer>2</integer><key>Bounds</key><dict><key>X</key><true/"
+                 "></dict></dict>"
                  "</array></dict>",
                  "Displays[1].Bounds.X"},
-        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>-1</integer></dict></array></dict>",
+        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>-1</integer></dict></"
+                 "array></dict>",
                  "Displays[0].ID"},
-        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>1</integer><key>IOService</key>"
+        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>1</"
+                 "integer><key>IOService</key>"
                  "<integer>3</integer></dict></array></dict>",
                  "Displays[0].IOService"},
-        BadWorld{"<dict><key>Services</key><array><dict><key>Path</key><string>p</string></dict></array></dict>",
+        BadWorld{"<dict><key>Services</key><array><dict><key>Path</key><string>p</string></dict></"
+                 "array></dict>",
                  "Services[0].Class"},
-        BadWorld{"<dict><key>Screens</key><array><dict><key>Scale</key><real>2</real></dict></array></dict>",
+        BadWorld{"<dict><key>Screens</key><array><dict><key>Scale</key><real>2</real></dict></"
+                 "array></dict>",
                  "Screens[0].Scale"},
-        BadWorld{"<dict><key>Frameworks</key><dict><key>CoreDisplay</key><string>yes</string></dict></dict>",
+        BadWorld{"<dict><key>Frameworks</key><dict><key>CoreDisplay</key><string>yes</string></"
+                 "dict></dict>",
                  "Frameworks.CoreDisplay"},
-        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>1</integer><key>UUID</key>"
-                 "<string>nope</string></dict></array></dict>",
-                 "Displays[0].UUID"}));
+        BadWorld{
+            "<dict><key>Displays</key><array><dict><key>ID</key><integer>1</integer><key>UUID</key>"
+            "<string>nope</string></dict></array></dict>",
+            "Displays[0].UUID"}));
 
 TEST_F(WorldFile, BrokenXmlAndMissingFilesAreReported)
 {
@@ -129,7 +140,8 @@ TEST_F(WorldFile, SaveWritesBackChangesThatLoadAgain)
     std::string error;
     ASSERT_TRUE(macsim::loadWorldFile(worldPath("apple-silicon-laptop"), &error)) << error;
     std::vector<float> ramp(1024, 0.25f);
-    ASSERT_EQ(CGSetDisplayTransferByTable(1, 1024, ramp.data(), ramp.data(), ramp.data()), kCGErrorSuccess);
+    ASSERT_EQ(CGSetDisplayTransferByTable(1, 1024, ramp.data(), ramp.data(), ramp.data()),
+              kCGErrorSuccess);
     macsim::world().displays[1].colorSync->erase("CustomProfiles");
     const std::string path = ::testing::TempDir() + "macsim-saved-world.plist";
     ASSERT_TRUE(macsim::saveWorldFile(path, &error)) << error;
@@ -147,11 +159,13 @@ TEST_F(WorldFile, ServicePropertiesCanComeFromAnIoregDump)
     const std::string dump = ::testing::TempDir() + "macsim-dump.txt";
     {
         std::ofstream out(dump);
-        out << "+-o AppleCLCD2  <class AppleCLCD2, id 0x1, registered>\n    {\n      \"DisplayHeight\" = 1600\n    }\n";
+        out << "+-o AppleCLCD2  <class AppleCLCD2, id 0x1, registered>\n    {\n      "
+               "\"DisplayHeight\" = 1600\n    }\n";
     }
-    const std::string xml = plist("<dict><key>Services</key><array><dict><key>Class</key><string>AppleCLCD2</string>"
-                                  "<key>PropertiesFromIoreg</key><dict><key>File</key><string>" + dump +
-                                  "</string><key>Class</key><string>AppleCLCD2</string></dict></dict></array></dict>");
+    const std::string xml = plist(
+        "<dict><key>Services</key><array><dict><key>Class</key><string>AppleCLCD2</string>"
+        "<key>PropertiesFromIoreg</key><dict><key>File</key><string>" +
+        dump + "</string><key>Class</key><string>AppleCLCD2</string></dict></dict></array></dict>");
     std::string error;
     ASSERT_TRUE(macsim::loadWorldXml(xml, &error)) << error;
     const macsim::Value* h = macsim::world().services.at(0).properties.find("DisplayHeight");

@@ -120,7 +120,8 @@ TEST_F(ProfileWorldTest, ReadReleasesPathDeviceInfoAndUuidInOrder)
     ASSERT_NE(s, nullptr);
     macsim::setJournalEnabled(true);
     EXPECT_EQ(s->getProfile(), kFactoryPath);
-    EXPECT_EQ(macsim::argsOf("CFRelease"), (std::vector<std::string>{"CFString", "CFDictionary", "CFUUID"}));
+    EXPECT_EQ(macsim::argsOf("CFRelease"),
+              (std::vector<std::string>{"CFString", "CFDictionary", "CFUUID"}));
 }
 
 } // namespace

@@ -84,14 +84,20 @@ const LutBitCase kBitCases[] = {
     // 1 / 3 * 5, not 1 * 5 / 3 (which gives 0.30000000000000004).
     {"ReducePositionDividesFirst", {0, 0.1, 0.4, 0.9, 1.6, 2.5}, 4, 1, 0x1.3333333333333p-2},
     // 2 / 3 * 5 = 3.333..., then (x - 3) * (2.5 - 1.6) + 1.6 (not a weighted sum).
-    {"ReduceInterpolatesFromTheLowerEntry", {0, 0.1, 0.4, 0.9, 1.6, 2.5}, 4, 2,
+    {"ReduceInterpolatesFromTheLowerEntry",
+     {0, 0.1, 0.4, 0.9, 1.6, 2.5},
+     4,
+     2,
      0x1.2222222222221p+0},
     // 3 * 0.02 + 0, not 3 * 0.1 / 5 (which gives 0.06000000000000001).
     {"EnlargeFillsWithAStep", {0, 0.1}, 6, 3, 0x1.eb851eb851eb8p-5},
     // Entry 7 of 11 lies at 7 / 10 * 45 = 31.499999999999996, so it lands on 31,
     // not on 32 as 7 * 45 / 10 = 31.5 would put it.
     {"EnlargePlacementDividesFirst", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 46, 31, 7.0},
-    {"EnlargeFillsAfterTheTruncatedPlacement", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 46, 32,
+    {"EnlargeFillsAfterTheTruncatedPlacement",
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+     46,
+     32,
      0x1.ccccccccccccdp+2},
 };
 

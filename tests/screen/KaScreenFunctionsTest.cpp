@@ -10,10 +10,10 @@
 
 namespace {
 
-using katest::ScreenSpec;
-using katest::TestScreenManager;
 using katest::bareScreenAt;
 using katest::monitorAt;
+using katest::ScreenSpec;
+using katest::TestScreenManager;
 
 const char kProfile30[] = "/Library/ColorSync/Prof/a.icc"; // 29 bytes + "x" below
 
@@ -172,7 +172,7 @@ struct ProfileBufferCase {
 };
 
 class ProfileBufferProtocol : public KaScreenFunctions,
-                          public ::testing::WithParamInterface<ProfileBufferCase> {};
+                              public ::testing::WithParamInterface<ProfileBufferCase> {};
 
 TEST_F(KaScreenFunctions, ProfileSizeQueryReportsLengthPlusOne)
 {
@@ -252,8 +252,8 @@ const ManagerUse kManagerUses[] = {
      true},
     {"KaGetScreenForPoint", [] { (void)KaGetScreenForPoint(KaPointMake(0, 0)); }, true},
     {"KaGetScreenCountForPoint", [] { (void)KaGetScreenCountForPoint(KaPointMake(0, 0)); }, true},
-    {"KaGetScreenForPointAtIndex",
-     [] { (void)KaGetScreenForPointAtIndex(KaPointMake(0, 0), 1); }, true},
+    {"KaGetScreenForPointAtIndex", [] { (void)KaGetScreenForPointAtIndex(KaPointMake(0, 0), 1); },
+     true},
 };
 
 TEST(KaScreenFunctionsManager, LookupsCreateTheEmptyManagerTheOthersNever)

@@ -9,18 +9,17 @@
 
 namespace {
 
-using katest::ScreenSpec;
-using katest::TestScreenManager;
 using katest::bareScreenAt;
 using katest::monitorAt;
+using katest::ScreenSpec;
+using katest::TestScreenManager;
 
 // Three monitors sharing serial A1 (ABC-1, ABC-2, XYZ) and one screen without EDID.
 std::vector<ScreenSpec> threeMonitorsAndABareScreen()
 {
     return {monitorAt({0, 0, 1920, 1080}, "A1", "ABC-1"),
             monitorAt({1920, 0, 1920, 1080}, "A1", "ABC-2"),
-            monitorAt({3840, 0, 1920, 1080}, "A1", "XYZ"),
-            bareScreenAt({5760, 0, 800, 600})};
+            monitorAt({3840, 0, 1920, 1080}, "A1", "XYZ"), bareScreenAt({5760, 0, 800, 600})};
 }
 
 TEST(KaScreenManagerEmpty, EveryLookupIsEmptyBeforeUpdate)
@@ -78,9 +77,9 @@ TEST_P(MonitorMatchTest, MatchesSerialExactlyAndProductUpToTheFirstHyphen)
         EXPECT_EQ(manager.screenForMonitor(c.serial, c.product, static_cast<uint32_t>(i)),
                   found[i]);
     }
-    EXPECT_EQ(manager.screenForMonitor(c.serial, c.product,
-                                       static_cast<uint32_t>(c.expected.size())),
-              nullptr);
+    EXPECT_EQ(
+        manager.screenForMonitor(c.serial, c.product, static_cast<uint32_t>(c.expected.size())),
+        nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +144,8 @@ TEST_P(PointMatchTest, FindsEveryScreenWhoseHalfOpenBoundsContainThePoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PointMatchTest,
-                         ::testing::Values(PointCase{{0, 0}, {0, 1}}, PointCase{{1919, 1079}, {0, 1}},
+                         ::testing::Values(PointCase{{0, 0}, {0, 1}},
+                                           PointCase{{1919, 1079}, {0, 1}},
                                            PointCase{{1920, 0}, {2}}, PointCase{{0, 1080}, {}},
                                            PointCase{{-1, 0}, {3}}, PointCase{{-1920, 500}, {3}},
                                            PointCase{{3200, 0}, {}}, PointCase{{100, 120}, {0, 1}},

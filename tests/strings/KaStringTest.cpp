@@ -22,25 +22,27 @@ struct TestCase {
     bool expected;
 };
 
-void PrintTo(const TestCase& c, std::ostream* os) {
+void PrintTo(const TestCase& c, std::ostream* os)
+{
     *os << ::testing::PrintToString(c.text) << " " << ::testing::PrintToString(c.pattern);
 }
 
 class StringTests : public ::testing::TestWithParam<TestCase> {};
 
-TEST_P(StringTests, ByteForByteCaseSensitive) {
+TEST_P(StringTests, ByteForByteCaseSensitive)
+{
     const TestCase& c = GetParam();
     bool got = false;
     switch (c.check) {
-        case Check::Contains:
-            got = KaStringContains(c.text, c.pattern);
-            break;
-        case Check::Begins:
-            got = KaStringBegins(c.text, c.pattern);
-            break;
-        case Check::Ends:
-            got = KaStringEnds(c.text, c.pattern);
-            break;
+    case Check::Contains:
+        got = KaStringContains(c.text, c.pattern);
+        break;
+    case Check::Begins:
+        got = KaStringBegins(c.text, c.pattern);
+        break;
+    case Check::Ends:
+        got = KaStringEnds(c.text, c.pattern);
+        break;
     }
     EXPECT_EQ(got, c.expected) << "text \"" << c.text << "\" pattern \"" << c.pattern << '"';
 }
@@ -70,31 +72,33 @@ struct CutCase {
     std::string expected;
 };
 
-void PrintTo(const CutCase& c, std::ostream* os) {
+void PrintTo(const CutCase& c, std::ostream* os)
+{
     *os << ::testing::PrintToString(c.text) << " " << ::testing::PrintToString(c.argument);
 }
 
 class StringCuts : public ::testing::TestWithParam<CutCase> {};
 
-TEST_P(StringCuts, GiveTheDocumentedPart) {
+TEST_P(StringCuts, GiveTheDocumentedPart)
+{
     const CutCase& c = GetParam();
     std::string got;
     switch (c.cut) {
-        case Cut::Trim:
-            got = KaStringTrim(c.text, c.argument);
-            break;
-        case Cut::First:
-            got = KaStringGetFirstComponent(c.text, c.argument);
-            break;
-        case Cut::Last:
-            got = KaStringGetLastComponent(c.text, c.argument);
-            break;
-        case Cut::FirstOf:
-            got = KaStringGetFirstComponentOf(c.text, c.argument);
-            break;
-        case Cut::LastOf:
-            got = KaStringGetLastComponentOf(c.text, c.argument);
-            break;
+    case Cut::Trim:
+        got = KaStringTrim(c.text, c.argument);
+        break;
+    case Cut::First:
+        got = KaStringGetFirstComponent(c.text, c.argument);
+        break;
+    case Cut::Last:
+        got = KaStringGetLastComponent(c.text, c.argument);
+        break;
+    case Cut::FirstOf:
+        got = KaStringGetFirstComponentOf(c.text, c.argument);
+        break;
+    case Cut::LastOf:
+        got = KaStringGetLastComponentOf(c.text, c.argument);
+        break;
     }
     EXPECT_EQ(got, c.expected) << "text \"" << c.text << "\" argument \"" << c.argument << '"';
 }
@@ -121,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{Cut::LastOf, "a/b", "", ""}, CutCase{Cut::FirstOf, "", "/", ""},
         CutCase{Cut::LastOf, "", "/", ""}));
 
-TEST(StringCuts, ArgumentsAreLeftUnchanged) {
+TEST(StringCuts, ArgumentsAreLeftUnchanged)
+{
     const std::string text = "a/b";
     const std::string set = "/";
     KaStringTrim(text, set);
@@ -138,13 +143,15 @@ struct SplitCase {
     Strings expected;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) {
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
     *os << ::testing::PrintToString(c.text) << " " << ::testing::PrintToString(c.separator);
 }
 
 class StringSplit : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(StringSplit, NonEmptyPiecesInOrder) {
+TEST_P(StringSplit, NonEmptyPiecesInOrder)
+{
     const SplitCase& c = GetParam();
     EXPECT_EQ(KaStringSplit(c.text, c.separator), c.expected)
         << "text \"" << c.text << "\" separator \"" << c.separator << '"';
@@ -167,14 +174,16 @@ struct ReplaceCase {
     std::string expected;
 };
 
-void PrintTo(const ReplaceCase& c, std::ostream* os) {
+void PrintTo(const ReplaceCase& c, std::ostream* os)
+{
     *os << ::testing::PrintToString(c.text) << " " << ::testing::PrintToString(c.from) << " "
         << ::testing::PrintToString(c.to);
 }
 
 class StringReplace : public ::testing::TestWithParam<ReplaceCase> {};
 
-TEST_P(StringReplace, LeftToRightWithoutRescanning) {
+TEST_P(StringReplace, LeftToRightWithoutRescanning)
+{
     const ReplaceCase& c = GetParam();
     std::string text = c.text;
     std::string& result = KaStringReplace(text, c.from, c.to);
@@ -198,13 +207,15 @@ struct CaseMapCase {
     std::string upper;
 };
 
-void PrintTo(const CaseMapCase& c, std::ostream* os) {
+void PrintTo(const CaseMapCase& c, std::ostream* os)
+{
     *os << ::testing::PrintToString(c.text);
 }
 
 class StringCaseMapping : public ::testing::TestWithParam<CaseMapCase> {};
 
-TEST_P(StringCaseMapping, OnlyAsciiLettersChange) {
+TEST_P(StringCaseMapping, OnlyAsciiLettersChange)
+{
     const CaseMapCase& c = GetParam();
     std::string lower = c.text;
     std::string upper = c.text;
@@ -222,4 +233,4 @@ INSTANTIATE_TEST_SUITE_P(
                       CaseMapCase{std::string("a\0B", 3), std::string("a\0b", 3),
                                   std::string("A\0B", 3)}));
 
-}  // namespace
+} // namespace

@@ -30,14 +30,16 @@ namespace ka_test {
 using EdidBlock = std::array<uint8_t, 128>;
 
 // Sets byte 127 of the 128-byte block starting at start so the block sums to 0.
-inline void FixBlockChecksum(std::vector<uint8_t>& bytes, size_t start) {
+inline void FixBlockChecksum(std::vector<uint8_t>& bytes, size_t start)
+{
     unsigned sum = 0;
     for (size_t i = start; i < start + 127; ++i)
         sum += bytes[i];
     bytes[start + 127] = static_cast<uint8_t>((256 - (sum & 0xFF)) & 0xFF);
 }
 
-inline void FixBlockChecksum(EdidBlock& block) {
+inline void FixBlockChecksum(EdidBlock& block)
+{
     unsigned sum = 0;
     for (size_t i = 0; i < 127; ++i)
         sum += block[i];
@@ -46,11 +48,11 @@ inline void FixBlockChecksum(EdidBlock& block) {
 
 // One DisplayID 1.x Type I detailed timing, and ways to damage its block.
 struct DisplayIdTiming {
-    int width = 0;   // active pixels (stored minus 1)
-    int height = 0;  // active lines (stored minus 1)
+    int width = 0;  // active pixels (stored minus 1)
+    int height = 0; // active lines (stored minus 1)
     bool preferred = false;
-    uint8_t dataBlockTag = 0x03;  // 03 = Type I detailed timing
-    uint8_t payloadLength = 20;   // data block byte 2 (block byte 7)
+    uint8_t dataBlockTag = 0x03; // 03 = Type I detailed timing
+    uint8_t payloadLength = 20;  // data block byte 2 (block byte 7)
     bool breakSectionChecksum = false;
     bool breakBlockChecksum = false;
 };
@@ -65,17 +67,19 @@ class EdidBuilder {
 public:
     static constexpr size_t kBlockSize = 128;
 
-    EdidBuilder() {
+    EdidBuilder()
+    {
         static const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
         for (size_t i = 0; i < 8; ++i)
             m_base[i] = header[i];
-        m_base[18] = 1;  // EDID version 1.4
+        m_base[18] = 1; // EDID version 1.4
         m_base[19] = 4;
-        m_base[20] = 0x80;  // digital input
+        m_base[20] = 0x80; // digital input
     }
 
     // Three letters A-Z packed big-endian, as EDID bytes 8-9 hold them.
-    EdidBuilder& manufacturer(const std::string& letters) {
+    EdidBuilder& manufacturer(const std::string& letters)
+    {
         unsigned v = 0;
         for (size_t i = 0; i < 3; ++i) {
             const unsigned c = i < letters.size() ? static_cast<unsigned char>(letters[i]) : '@';
@@ -86,38 +90,44 @@ public:
         return *this;
     }
     // Bytes 8 and 9 as given.
-    EdidBuilder& manufacturerBytes(uint8_t b8, uint8_t b9) {
+    EdidBuilder& manufacturerBytes(uint8_t b8, uint8_t b9)
+    {
         m_base[8] = b8;
         m_base[9] = b9;
         return *this;
     }
     // Bytes 10-11, little-endian.
-    EdidBuilder& productCode(uint16_t code) {
+    EdidBuilder& productCode(uint16_t code)
+    {
         m_base[10] = static_cast<uint8_t>(code & 0xFF);
         m_base[11] = static_cast<uint8_t>(code >> 8);
         return *this;
     }
     // Bytes 12-15, little-endian (0x01010101 gives the bytes 01 01 01 01).
-    EdidBuilder& serialNumber(uint32_t serial) {
+    EdidBuilder& serialNumber(uint32_t serial)
+    {
         for (size_t i = 0; i < 4; ++i)
             m_base[12 + i] = static_cast<uint8_t>(serial >> (8 * i));
         return *this;
     }
     // Byte 16 (week, or FF for a model year) and byte 17 (year - 1990).
-    EdidBuilder& weekYear(uint8_t week, uint8_t yearSince1990) {
+    EdidBuilder& weekYear(uint8_t week, uint8_t yearSince1990)
+    {
         m_base[16] = week;
         m_base[17] = yearSince1990;
         return *this;
     }
     // Bytes 21-22, centimetres.
-    EdidBuilder& screenSizeCm(uint8_t width, uint8_t height) {
+    EdidBuilder& screenSizeCm(uint8_t width, uint8_t height)
+    {
         m_base[21] = width;
         m_base[22] = height;
         return *this;
     }
     // Bytes 25-34 from four 10-bit coordinate pairs.
     EdidBuilder& chromaticity(ChromaPoint red, ChromaPoint green, ChromaPoint blue,
-                              ChromaPoint white) {
+                              ChromaPoint white)
+    {
         const ChromaPoint points[4] = {red, green, blue, white};
         unsigned low = 0;
         for (size_t i = 0; i < 4; ++i) {
@@ -131,7 +141,8 @@ public:
     }
     // A detailed timing descriptor with these active sizes (12 bits each) and
     // a non-zero pixel clock (10 kHz units).
-    EdidBuilder& detailedTiming(int width, int height, uint16_t pixelClock = 14850) {
+    EdidBuilder& detailedTiming(int width, int height, uint16_t pixelClock = 14850)
+    {
         std::array<uint8_t, 18> d = {};
         d[0] = static_cast<uint8_t>(pixelClock & 0xFF);
         d[1] = static_cast<uint8_t>(pixelClock >> 8);
@@ -148,7 +159,8 @@ public:
     EdidBuilder& serialText(const std::string& text) { return textDescriptor(0xFF, text); }
     // A display descriptor whose 13 text bytes are exactly the ones given
     // (zero-filled when fewer), with no line feed added.
-    EdidBuilder& rawTextDescriptor(uint8_t tag, const std::string& bytes) {
+    EdidBuilder& rawTextDescriptor(uint8_t tag, const std::string& bytes)
+    {
         std::array<uint8_t, 18> d = {};
         d[3] = tag;
         for (size_t i = 0; i < 13 && i < bytes.size(); ++i)
@@ -156,7 +168,8 @@ public:
         return descriptor(d);
     }
     // Any 18 bytes in the next free slot; ignored when all four are taken.
-    EdidBuilder& descriptor(const std::array<uint8_t, 18>& d) {
+    EdidBuilder& descriptor(const std::array<uint8_t, 18>& d)
+    {
         if (m_descriptors < 4) {
             for (size_t i = 0; i < 18; ++i)
                 m_base[54 + 18 * m_descriptors + i] = d[i];
@@ -165,20 +178,22 @@ public:
         return *this;
     }
     // Any base-block byte, written after every other field (before checksums).
-    EdidBuilder& baseByte(size_t offset, uint8_t value) {
+    EdidBuilder& baseByte(size_t offset, uint8_t value)
+    {
         m_overrides.push_back({offset, value});
         return *this;
     }
 
     // Appends a DisplayID extension block holding one Type I timing.
-    EdidBuilder& displayIdTiming(const DisplayIdTiming& t) {
+    EdidBuilder& displayIdTiming(const DisplayIdTiming& t)
+    {
         EdidBlock b = {};
-        b[0] = 0x70;    // DisplayID extension tag
-        b[1] = 0x12;    // DisplayID 1.2
-        b[2] = 3 + 20;  // section payload: data block header + one descriptor
+        b[0] = 0x70;   // DisplayID extension tag
+        b[1] = 0x12;   // DisplayID 1.2
+        b[2] = 3 + 20; // section payload: data block header + one descriptor
         b[5] = t.dataBlockTag;
         b[7] = t.payloadLength;
-        b[8] = 0x10;  // pixel clock, any non-zero value
+        b[8] = 0x10; // pixel clock, any non-zero value
         b[11] = t.preferred ? 0x80 : 0x00;
         const unsigned w = static_cast<unsigned>(t.width - 1);
         const unsigned h = static_cast<unsigned>(t.height - 1);
@@ -201,7 +216,8 @@ public:
         return *this;
     }
     // Appends an extension block as given; its checksum is fixed when asked.
-    EdidBuilder& extension(EdidBlock block, bool fixChecksum = true) {
+    EdidBuilder& extension(EdidBlock block, bool fixChecksum = true)
+    {
         if (fixChecksum)
             FixBlockChecksum(block);
         m_extensions.push_back(block);
@@ -209,7 +225,8 @@ public:
     }
 
     // Base block then extensions; byte 126 = extension count; base checksum fixed.
-    std::vector<uint8_t> build() const {
+    std::vector<uint8_t> build() const
+    {
         std::vector<uint8_t> bytes(m_base.begin(), m_base.end());
         for (size_t i = m_descriptors; i < 4; ++i)
             bytes[54 + 18 * i + 3] = 0x10;
@@ -230,7 +247,8 @@ private:
         uint8_t value;
     };
 
-    EdidBuilder& textDescriptor(uint8_t tag, const std::string& text) {
+    EdidBuilder& textDescriptor(uint8_t tag, const std::string& text)
+    {
         std::array<uint8_t, 18> d = {};
         d[3] = tag;
         for (size_t i = 0; i < 13; ++i) {
@@ -249,6 +267,6 @@ private:
     std::vector<Override> m_overrides;
 };
 
-}  // namespace ka_test
+} // namespace ka_test
 
-#endif  // KA_TEST_EDID_BUILDER_H
+#endif // KA_TEST_EDID_BUILDER_H

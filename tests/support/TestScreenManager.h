@@ -21,7 +21,9 @@ namespace katest {
 // An EDID record that adds one to *destroyed when it is destroyed.
 class CountingEdid : public KaEdid {
 public:
-    explicit CountingEdid(int* destroyed) : KaEdid(std::vector<uint8_t>()), m_destroyed(destroyed) {}
+    explicit CountingEdid(int* destroyed) : KaEdid(std::vector<uint8_t>()), m_destroyed(destroyed)
+    {
+    }
     ~CountingEdid() override
     {
         if (m_destroyed != nullptr) {
@@ -69,7 +71,8 @@ inline ScreenSpec bareScreenAt(KaRect bounds)
 class TestScreen : public KaScreen {
 public:
     TestScreen(const ScreenSpec& wanted, KaEdid* edid)
-        : KaScreen(wanted.bounds, wanted.colorDepth, wanted.refreshRate, wanted.scale, wanted.rotation, edid),
+        : KaScreen(wanted.bounds, wanted.colorDepth, wanted.refreshRate, wanted.scale,
+                   wanted.rotation, edid),
           m_profile(wanted.profile)
     {
     }

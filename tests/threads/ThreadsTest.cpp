@@ -165,14 +165,14 @@ TEST(Threads, DecodingResamplingAndStringsOnEightThreads)
     for (const auto& bytes : inputs)
         expectedEdid.push_back(summary(bytes));
 
-    const std::vector<std::vector<double>> tables = {ramp(256, 1.0), ramp(256, 2.2), ramp(1024, 0.45),
-                                                     ramp(3, 1.0)};
+    const std::vector<std::vector<double>> tables = {ramp(256, 1.0), ramp(256, 2.2),
+                                                     ramp(1024, 0.45), ramp(3, 1.0)};
     std::vector<std::vector<std::vector<double>>> expectedLut;
     for (const auto& table : tables)
         expectedLut.push_back(resampled(table));
 
-    const std::vector<std::string> texts = {"DELL U2720Q-A", "LG HDR 4K", "a-b-c d_e f", "", "---",
-                                            "Zelvo Studio Display 27-inch"};
+    const std::vector<std::string> texts = {
+        "DELL U2720Q-A", "LG HDR 4K", "a-b-c d_e f", "", "---", "Zelvo Studio Display 27-inch"};
     std::vector<std::vector<std::string>> expectedStrings;
     for (const auto& text : texts)
         expectedStrings.push_back(stringWork(text));

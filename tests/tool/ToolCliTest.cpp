@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 
@@ -19,10 +19,13 @@ namespace {
 // Two displays: a monitor with its EDID on an IODisplayConnect service (main,
 // gamma table of 256, factory profile), and a display at a negative origin that
 // reports nothing (no record, no gamma table).
-std::string writeSmallWorld(const ScratchDir& dir) {
+std::string writeSmallWorld(const ScratchDir& dir)
+{
     macsim::reset();
-    const std::vector<uint8_t> edid = macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
-    macsim::Display& monitor = macsim::addIntelMonitor(1, edid, 0x2E56, 0x1234, 77, 0, 0, 1920, 1200);
+    const std::vector<uint8_t> edid =
+        macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
+    macsim::Display& monitor =
+        macsim::addIntelMonitor(1, edid, 0x2E56, 0x1234, 77, 0, 0, 1920, 1200);
     monitor.refresh(60).gamma(256);
     monitor.profiles("/Library/ColorSync/Profiles/Displays/Test Mon.icc");
     macsim::Display& bare = macsim::addDisplay(2, -1280, 0, 1280, 1024);
@@ -37,16 +40,19 @@ std::string writeSmallWorld(const ScratchDir& dir) {
 class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override { world = writeSmallWorld(dir); }
-    ToolRun tool(const std::string& args, const std::string& stdinFile = "") {
+    ToolRun tool(const std::string& args, const std::string& stdinFile = "")
+    {
         return runTool(dir, "--world " + shellQuote(world) + " " + args, stdinFile);
     }
-    static json parse(const ToolRun& run) {
+    static json parse(const ToolRun& run)
+    {
         json j = json::parse(run.out, nullptr, false);
         EXPECT_FALSE(j.is_discarded()) << run.out;
         return j;
     }
     // A failure: exit status 2 and exactly one "karvo2: ..." line on stderr containing `words`.
-    static void expectOneErrorLine(const ToolRun& run, const std::string& words) {
+    static void expectOneErrorLine(const ToolRun& run, const std::string& words)
+    {
         EXPECT_EQ(run.status, 2) << run.err;
         const auto lines = run.errLines();
         ASSERT_EQ(lines.size(), 1u) << run.err;
@@ -57,7 +63,8 @@ protected:
     std::string world;
 };
 
-TEST_F(ToolTest, ScreensTableShowsEveryScreenWithinHundredColumns) {
+TEST_F(ToolTest, ScreensTableShowsEveryScreenWithinHundredColumns)
+{
     const ToolRun run = tool("screens");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Test Mon"), std::string::npos);
@@ -65,11 +72,13 @@ TEST_F(ToolTest, ScreensTableShowsEveryScreenWithinHundredColumns) {
     EXPECT_NE(run.out.find("IOKit EDID"), std::string::npos);
     EXPECT_NE(run.out.find("(-1280, 0) 1280x1024"), std::string::npos);
     std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 100u) << line;
     EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
-TEST_F(ToolTest, ScreensJsonCarriesEveryField) {
+TEST_F(ToolTest, ScreensJsonCarriesEveryField)
+{
     const ToolRun run = tool("screens --json");
     ASSERT_EQ(run.status, 0) << run.err;
     const json j = parse(run);
@@ -94,12 +103,16 @@ TEST_F(ToolTest, ScreensJsonCarriesEveryField) {
     EXPECT_TRUE(second["profile"]["path"].is_null());
 }
 
-TEST_F(ToolTest, FindByPointAndByMonitor) {
-    struct Case { std::string args; std::vector<int> indices; };
+TEST_F(ToolTest, FindByPointAndByMonitor)
+{
+    struct Case {
+        std::string args;
+        std::vector<int> indices;
+    };
     const Case cases[] = {
         {"find --point 10,10 --json", {0}},
         {"find --point -1280,0 --json", {1}},
-        {"find --point 1920,0 --json", {}},  // right edge is outside
+        {"find --point 1920,0 --json", {}}, // right edge is outside
         {"find --serial MS77 --product 'Test Mon-B' --json", {0}},
         {"find --serial MS78 --product 'Test Mon' --json", {}},
     };
@@ -108,15 +121,18 @@ TEST_F(ToolTest, FindByPointAndByMonitor) {
         ASSERT_EQ(run.status, 0) << c.args << ": " << run.err;
         std::vector<int> got;
         const json found = parse(run);
-        for (const json& s : found["screens"]) got.push_back(s["index"]);
+        for (const json& s : found["screens"])
+            got.push_back(s["index"]);
         EXPECT_EQ(got, c.indices) << c.args;
     }
-    EXPECT_NE(tool("find --point 5000,5000").out.find("no screen contains (5000, 5000)"), std::string::npos);
+    EXPECT_NE(tool("find --point 5000,5000").out.find("no screen contains (5000, 5000)"),
+              std::string::npos);
     expectOneErrorLine(tool("find --point 1,2,3"), "--point");
     expectOneErrorLine(tool("find"), "find needs");
 }
 
-TEST_F(ToolTest, ProfileShowSetClearAndSave) {
+TEST_F(ToolTest, ProfileShowSetClearAndSave)
+{
     ToolRun run = tool("profile 0");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "/Library/ColorSync/Profiles/Displays/Test Mon.icc\n");
@@ -136,12 +152,14 @@ TEST_F(ToolTest, ProfileShowSetClearAndSave) {
     EXPECT_EQ(tool("profile 0").out, "/Library/ColorSync/Profiles/Displays/Test Mon.icc\n");
 }
 
-TEST_F(ToolTest, GammaPrintsSetsAndRejects) {
+TEST_F(ToolTest, GammaPrintsSetsAndRejects)
+{
     ToolRun run = tool("gamma 0");
     ASSERT_EQ(run.status, 0) << run.err;
     std::istringstream lines(run.out);
     std::vector<std::string> rows;
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
     ASSERT_EQ(rows.size(), 257u);
     EXPECT_EQ(rows[0], "red,green,blue");
     EXPECT_EQ(rows[1], "0,0,0");
@@ -149,14 +167,16 @@ TEST_F(ToolTest, GammaPrintsSetsAndRejects) {
 
     std::string csv;
     for (int i = 0; i < 256; ++i)
-        csv += std::to_string(i / 255.0 * 0.5) + ", " + std::to_string(i / 255.0) + "," + "0.25\r\n";
+        csv +=
+            std::to_string(i / 255.0 * 0.5) + ", " + std::to_string(i / 255.0) + "," + "0.25\r\n";
     writeText(dir.file("ramp.csv"), csv);
     const std::string saved = dir.file("gamma.plist");
     run = tool("gamma 0 --set ramp.csv --save " + shellQuote(saved));
     ASSERT_EQ(run.status, 0) << run.err;
     run = runTool(dir, "--world " + shellQuote(saved) + " gamma 0");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("\n0.5,1,0.25\n"), std::string::npos) << run.out.substr(run.out.size() - 80);
+    EXPECT_NE(run.out.find("\n0.5,1,0.25\n"), std::string::npos)
+        << run.out.substr(run.out.size() - 80);
 
     run = runTool(dir, "--world " + shellQuote(saved) + " gamma 0 --identity");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -170,24 +190,30 @@ TEST_F(ToolTest, GammaPrintsSetsAndRejects) {
     expectOneErrorLine(tool("gamma 1"), "no graphics-card gamma table");
 }
 
-TEST_F(ToolTest, ErrorsGiveOneLineAndStatusTwo) {
+TEST_F(ToolTest, ErrorsGiveOneLineAndStatusTwo)
+{
     expectOneErrorLine(tool("profile 7"), "no screen 7");
     expectOneErrorLine(tool("gamma -1"), "no screen -1");
     expectOneErrorLine(tool("gamut x --svg g.svg"), "no screen x");
     expectOneErrorLine(tool("gamut 1 --svg g.svg"), "no monitor chromaticity");
-    expectOneErrorLine(runTool(dir, "--world missing.plist screens"), "cannot load world missing.plist");
+    expectOneErrorLine(runTool(dir, "--world missing.plist screens"),
+                       "cannot load world missing.plist");
     writeText(dir.file("junk.plist"), "<plist><dict><key>");
     expectOneErrorLine(runTool(dir, "--world junk.plist screens"), "cannot load world junk.plist");
     expectOneErrorLine(tool("frobnicate"), "see karvo2 --help");
     expectOneErrorLine(tool("profile 0 --set a --clear"), "see karvo2 --help");
     // Unwritable outputs leave nothing behind.
     expectOneErrorLine(tool("screens --svg no/such/dir/d.svg"), "cannot write no/such/dir/d.svg");
-    expectOneErrorLine(tool("profile 0 --set /x.icc --save no/such/w.plist"), "cannot write no/such/w.plist");
-    EXPECT_EQ(std::system(("test -z \"$(ls " + shellQuote(dir.path()) + " | grep tmp)\"").c_str()), 0);
+    expectOneErrorLine(tool("profile 0 --set /x.icc --save no/such/w.plist"),
+                       "cannot write no/such/w.plist");
+    EXPECT_EQ(std::system(("test -z \"$(ls " + shellQuote(dir.path()) + " | grep tmp)\"").c_str()),
+              0);
 }
 
-TEST_F(ToolTest, EdidCommandDecodesFilesAndNamesDefects) {
-    const std::vector<uint8_t> bytes = macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
+TEST_F(ToolTest, EdidCommandDecodesFilesAndNamesDefects)
+{
+    const std::vector<uint8_t> bytes =
+        macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
     writeText(dir.file("good.bin"), std::string(bytes.begin(), bytes.end()));
     std::string hex;
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -228,27 +254,35 @@ TEST_F(ToolTest, EdidCommandDecodesFilesAndNamesDefects) {
 }
 
 // The numbers after `attr="` in an SVG element's tag.
-double attribute(const std::string& element, const std::string& attr) {
+double attribute(const std::string& element, const std::string& attr)
+{
     const std::regex re("\\b" + attr + "=\"(-?[0-9.]+)\"");
     std::smatch m;
     EXPECT_TRUE(std::regex_search(element, m, re)) << attr << " in " << element;
     return m.empty() ? NAN : std::stod(m[1]);
 }
 
-std::string elementWithId(const std::string& svg, const std::string& id) {
+std::string elementWithId(const std::string& svg, const std::string& id)
+{
     const size_t at = svg.find("id=\"" + id + "\"");
-    if (at == std::string::npos) return std::string();
+    if (at == std::string::npos)
+        return std::string();
     const size_t start = svg.rfind('<', at);
     return svg.substr(start, svg.find('>', at) - start + 1);
 }
 
-bool renders(const std::string& svg, const ScratchDir& dir) {
-    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) return true;
-    return std::system(("rsvg-convert " + shellQuote(svg) + " -o " + shellQuote(dir.file("out.png"))).c_str()) == 0 &&
+bool renders(const std::string& svg, const ScratchDir& dir)
+{
+    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
+        return true;
+    return std::system(
+               ("rsvg-convert " + shellQuote(svg) + " -o " + shellQuote(dir.file("out.png")))
+                   .c_str()) == 0 &&
            fileExists(dir.file("out.png"));
 }
 
-TEST_F(ToolTest, DesktopSvgPlacesEachScreenAtItsBounds) {
+TEST_F(ToolTest, DesktopSvgPlacesEachScreenAtItsBounds)
+{
     const ToolRun run = tool("screens --svg desk.svg");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string svg = readText(dir.file("desk.svg"));
@@ -265,7 +299,8 @@ TEST_F(ToolTest, DesktopSvgPlacesEachScreenAtItsBounds) {
     }
 }
 
-TEST(ToolDemoWorld, ShowsEverySourceAndPath) {
+TEST(ToolDemoWorld, ShowsEverySourceAndPath)
+{
     ScratchDir dir;
     const ToolRun run = runTool(dir, "screens --json");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -283,14 +318,17 @@ TEST(ToolDemoWorld, ShowsEverySourceAndPath) {
                   std::string(s["profile"]["path"]).find("/Users/") == 0;
         capacities.push_back(s["gamma"]["capacity"]);
     }
-    EXPECT_EQ(sources, (std::vector<std::string>{"AppleCLCD2", "IOKit EDID", "CoreDisplay", "IOKit EDID", "none"}));
+    EXPECT_EQ(sources, (std::vector<std::string>{"AppleCLCD2", "IOKit EDID", "CoreDisplay",
+                                                 "IOKit EDID", "none"}));
     EXPECT_TRUE(mirror && rotated && negative && custom && scale2);
     EXPECT_EQ(capacities, (std::vector<int>{1024, 256, 256, 256, 0}));
     // The external monitor's preferred timing comes from its DisplayID block.
-    EXPECT_EQ(screens[1]["monitor"]["preferredResolution"], json({{"width", 2560}, {"height", 1440}}));
+    EXPECT_EQ(screens[1]["monitor"]["preferredResolution"],
+              json({{"width", 2560}, {"height", 1440}}));
 }
 
-TEST(ToolDemoWorld, GamutSvgPutsPrimariesWhereTheNumbersSay) {
+TEST(ToolDemoWorld, GamutSvgPutsPrimariesWhereTheNumbersSay)
+{
     ScratchDir dir;
     ToolRun run = runTool(dir, "gamut 0 --svg gamut.svg");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -319,23 +357,28 @@ TEST(ToolDemoWorld, GamutSvgPutsPrimariesWhereTheNumbersSay) {
     EXPECT_FALSE(elementWithId(svg, "display-p3").empty());
 }
 
-TEST(ToolDemoWorld, TraceShowsTheEnumeration) {
+TEST(ToolDemoWorld, TraceShowsTheEnumeration)
+{
     ScratchDir dir;
     const ToolRun run = runTool(dir, "--trace screens");
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.err.find("Screen update begin"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Screen update end, 5 screen(s) detected"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Screen update end, 5 screen(s) detected"), std::string::npos)
+        << run.err;
     EXPECT_TRUE(runTool(dir, "screens").err.empty());
 }
 
-TEST(ToolDemoWorld, LeaksNothingUnderValgrind) {
-    if (std::system("command -v valgrind >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
+TEST(ToolDemoWorld, LeaksNothingUnderValgrind)
+{
+    if (std::system("command -v valgrind >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "valgrind is not installed";
     ScratchDir dir;
-    for (const char* args : {"screens --json --svg d.svg", "gamut 1 --svg g.svg", "gamma 2 --identity",
-                             "profile 9"}) {
-        const ToolRun run = runTool(dir, args, "",
-                                    "valgrind -q --leak-check=full --errors-for-leak-kinds=definite,indirect "
-                                    "--error-exitcode=99");
+    for (const char* args :
+         {"screens --json --svg d.svg", "gamut 1 --svg g.svg", "gamma 2 --identity", "profile 9"}) {
+        const ToolRun run =
+            runTool(dir, args, "",
+                    "valgrind -q --leak-check=full --errors-for-leak-kinds=definite,indirect "
+                    "--error-exitcode=99");
         EXPECT_NE(run.status, 99) << args << ": " << run.err;
         EXPECT_NE(run.status, -1) << args;
     }

@@ -10,29 +10,35 @@
 
 using namespace karvo2;
 
-TEST(HexText, AcceptsTheCommonSpellings) {
-    struct Case { const char* text; std::vector<uint8_t> bytes; };
+TEST(HexText, AcceptsTheCommonSpellings)
+{
+    struct Case {
+        const char* text;
+        std::vector<uint8_t> bytes;
+    };
     const Case cases[] = {
         {"00ffA5", {0x00, 0xFF, 0xA5}},
         {"00 ff\na5\r\n", {0x00, 0xFF, 0xA5}},
         {"0x00, 0xFF,0Xa5", {0x00, 0xFF, 0xA5}},
-        {"0 0f\tf", {0x00, 0xFF}},  // whitespace may split a byte
+        {"0 0f\tf", {0x00, 0xFF}}, // whitespace may split a byte
         {"  \n", {}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> out{1};
         std::string error;
-        EXPECT_TRUE(parseHexText(c.text, std::strlen(c.text), &out, &error)) << c.text << ": " << error;
+        EXPECT_TRUE(parseHexText(c.text, std::strlen(c.text), &out, &error))
+            << c.text << ": " << error;
         EXPECT_EQ(out, c.bytes) << c.text;
     }
 }
 
-TEST(HexText, RejectsWhatIsNotHex) {
+TEST(HexText, RejectsWhatIsNotHex)
+{
     for (const char* text : {"0g", "abc", "a0x1", "00 ff zz", "0x"}) {
         std::vector<uint8_t> out{1};
         std::string error;
         const bool ok = parseHexText(text, std::strlen(text), &out, &error);
-        if (std::string(text) == "0x") {  // a lone prefix holds no byte
+        if (std::string(text) == "0x") { // a lone prefix holds no byte
             EXPECT_TRUE(ok);
             continue;
         }
@@ -45,10 +51,11 @@ TEST(HexText, RejectsWhatIsNotHex) {
     EXPECT_TRUE(looksLikeText(reinterpret_cast<const uint8_t*>("00 ff\n"), 6));
 }
 
-TEST(GammaCsv, RoundTripsAndRejectsMalformedTables) {
+TEST(GammaCsv, RoundTripsAndRejectsMalformedTables)
+{
     GammaRamp ramp = identityRamp();
     ramp.red[10] = 0.123456789;
-    ramp.blue[255] = 1.5;  // no range is imposed
+    ramp.blue[255] = 1.5; // no range is imposed
     GammaRamp back;
     std::string error;
     ASSERT_TRUE(parseGammaCsv(formatGammaCsv(ramp), &back, &error)) << error;
@@ -57,8 +64,12 @@ TEST(GammaCsv, RoundTripsAndRejectsMalformedTables) {
         EXPECT_DOUBLE_EQ(back.blue[i], ramp.blue[i]);
     }
     std::string rows;
-    for (int i = 0; i < 256; ++i) rows += "1,2,3\n";
-    struct Case { std::string text; const char* reason; };
+    for (int i = 0; i < 256; ++i)
+        rows += "1,2,3\n";
+    struct Case {
+        std::string text;
+        const char* reason;
+    };
     const Case bad[] = {
         {"", "found 0 rows"},
         {rows + "1,2,3\n", "found 257 rows"},
@@ -73,12 +84,14 @@ TEST(GammaCsv, RoundTripsAndRejectsMalformedTables) {
     }
 }
 
-TEST(TextTable, ShortensTheWidestColumnToFit) {
+TEST(TextTable, ShortensTheWidestColumnToFit)
+{
     TextTable table({"#", "name"});
     table.add({"0", std::string(120, 'a')});
     std::ostringstream out;
     table.print(out, 40);
     std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 40u) << line;
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 40u) << line;
     EXPECT_NE(out.str().find("aaa..."), std::string::npos);
 }

@@ -9,49 +9,61 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-std::vector<std::string> ToolRun::errLines() const {
+std::vector<std::string> ToolRun::errLines() const
+{
     std::vector<std::string> lines;
     std::istringstream in(err);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
-ScratchDir::ScratchDir() {
+ScratchDir::ScratchDir()
+{
     char pattern[] = "/tmp/karvo2-tool-test-XXXXXX";
     const char* made = mkdtemp(pattern);
     m_path = made ? made : "/tmp";
 }
 
-ScratchDir::~ScratchDir() {
-    if (m_path != "/tmp") std::system(("rm -rf " + shellQuote(m_path)).c_str());
+ScratchDir::~ScratchDir()
+{
+    if (m_path != "/tmp")
+        std::system(("rm -rf " + shellQuote(m_path)).c_str());
 }
 
-std::string shellQuote(const std::string& s) {
+std::string shellQuote(const std::string& s)
+{
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
-std::string readText(const std::string& path) {
+std::string readText(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeText(const std::string& path, const std::string& text) {
+void writeText(const std::string& path, const std::string& text)
+{
     std::ofstream(path, std::ios::binary) << text;
 }
 
-bool fileExists(const std::string& path) {
+bool fileExists(const std::string& path)
+{
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
 
 ToolRun runTool(const ScratchDir& dir, const std::string& args, const std::string& stdinFile,
-                const std::string& wrapper) {
+                const std::string& wrapper)
+{
     const std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
-    const std::string command = "cd " + shellQuote(dir.path()) + " && env -u SCRILO_STANDIN_STDERR " + wrapper +
-                                " " + shellQuote(KARVO2_TOOL) + " " + args + " >" + shellQuote(out) + " 2>" +
-                                shellQuote(err) + " <" + shellQuote(stdinFile.empty() ? "/dev/null" : stdinFile);
+    const std::string command =
+        "cd " + shellQuote(dir.path()) + " && env -u SCRILO_STANDIN_STDERR " + wrapper + " " +
+        shellQuote(KARVO2_TOOL) + " " + args + " >" + shellQuote(out) + " 2>" + shellQuote(err) +
+        " <" + shellQuote(stdinFile.empty() ? "/dev/null" : stdinFile);
     const int raw = std::system(command.c_str());
     ToolRun run;
     run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

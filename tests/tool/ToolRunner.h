@@ -6,7 +6,7 @@
 #include <vector>
 
 struct ToolRun {
-    int status = -1;  // exit status, or -1 when the tool did not exit normally
+    int status = -1; // exit status, or -1 when the tool did not exit normally
     std::string out, err;
     std::vector<std::string> errLines() const;
 };

@@ -10,7 +10,8 @@
 
 namespace {
 
-TEST(LibraryVersion, FourBytesMostSignificantFirst) {
+TEST(LibraryVersion, FourBytesMostSignificantFirst)
+{
     const uint32_t v = KaLibraryVersion();
     EXPECT_EQ(v, 0x02040501u);
     EXPECT_EQ(v >> 24, 2u);
@@ -19,7 +20,8 @@ TEST(LibraryVersion, FourBytesMostSignificantFirst) {
     EXPECT_EQ(v & 0xFF, 1u);
 }
 
-TEST(ValueMakers, MakeZeroAndCompare) {
+TEST(ValueMakers, MakeZeroAndCompare)
+{
     EXPECT_TRUE(KaPointEqual(KaPointZero(), KaPointMake(0, 0)));
     EXPECT_TRUE(KaSizeEqual(KaSizeZero(), KaSizeMake(0, 0)));
     EXPECT_TRUE(KaRectEqual(KaRectZero(), KaRectMake(0, 0, 0, 0)));
@@ -37,7 +39,8 @@ TEST(ValueMakers, MakeZeroAndCompare) {
     EXPECT_EQ(KaScreenSizeMake(600.0, 340.0).width, 600.0);
 }
 
-TEST(ValueMakers, IntegerComparisonsAreExactOnEveryField) {
+TEST(ValueMakers, IntegerComparisonsAreExactOnEveryField)
+{
     EXPECT_FALSE(KaPointEqual(KaPointMake(1, 2), KaPointMake(1, 3)));
     EXPECT_FALSE(KaPointEqual(KaPointMake(0, 2), KaPointMake(1, 2)));
     EXPECT_FALSE(KaSizeEqual(KaSizeMake(1, 2), KaSizeMake(2, 2)));
@@ -56,14 +59,16 @@ struct ContainsCase {
     bool expected;
 };
 
-void PrintTo(const ContainsCase& c, std::ostream* os) {
+void PrintTo(const ContainsCase& c, std::ostream* os)
+{
     *os << "(" << c.rect.x << "," << c.rect.y << "," << c.rect.width << "," << c.rect.height
         << ") (" << c.point.x << "," << c.point.y << ")";
 }
 
 class RectContainsPoint : public ::testing::TestWithParam<ContainsCase> {};
 
-TEST_P(RectContainsPoint, HalfOpenEdges) {
+TEST_P(RectContainsPoint, HalfOpenEdges)
+{
     const ContainsCase& c = GetParam();
     EXPECT_EQ(KaRectContainsPoint(c.rect, c.point), c.expected)
         << "rect (" << c.rect.x << ", " << c.rect.y << ", " << c.rect.width << ", " << c.rect.height
@@ -101,13 +106,15 @@ struct ToleranceCase {
     bool expected;
 };
 
-void PrintTo(const ToleranceCase& c, std::ostream* os) {
+void PrintTo(const ToleranceCase& c, std::ostream* os)
+{
     *os << c.ax << "," << c.ay << " vs " << c.bx << "," << c.by;
 }
 
 class ScaleEqual : public ::testing::TestWithParam<ToleranceCase> {};
 
-TEST_P(ScaleEqual, WithinOneMillionthStrictly) {
+TEST_P(ScaleEqual, WithinOneMillionthStrictly)
+{
     const ToleranceCase& c = GetParam();
     EXPECT_EQ(KaScaleEqual(KaScaleMake(c.ax, c.ay), KaScaleMake(c.bx, c.by)), c.expected)
         << c.ax << "," << c.ay << " vs " << c.bx << "," << c.by;
@@ -127,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScaleEqual,
 
 class ScreenSizeEqual : public ::testing::TestWithParam<ToleranceCase> {};
 
-TEST_P(ScreenSizeEqual, WithinOneHundredthStrictly) {
+TEST_P(ScreenSizeEqual, WithinOneHundredthStrictly)
+{
     const ToleranceCase& c = GetParam();
     EXPECT_EQ(KaScreenSizeEqual(KaScreenSizeMake(c.ax, c.ay), KaScreenSizeMake(c.bx, c.by)),
               c.expected)
@@ -141,4 +149,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenSizeEqual,
                                            ToleranceCase{600.0, 340.0, 600.0, kNaN, false},
                                            ToleranceCase{0.0, 0.0, -0.005, 0.005, true}));
 
-}  // namespace
+} // namespace

@@ -3,8 +3,8 @@
 #ifndef MACSIM_APPLICATIONSERVICES_H
 #define MACSIM_APPLICATIONSERVICES_H
 
+#include <ColorSync/ColorSync.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <CoreGraphics/CoreGraphics.h>
-#include <ColorSync/ColorSync.h>
 
 #endif /* MACSIM_APPLICATIONSERVICES_H */

@@ -39,7 +39,8 @@ uint32_t CGDisplayGetDisplayIDFromUUID(CFUUIDRef uuid);
 CFDictionaryRef ColorSyncDeviceCopyDeviceInfo(CFStringRef deviceClass, CFUUIDRef devID);
 /* profileInfo maps profile IDs (or kColorSyncDeviceDefaultProfileID) to a CFURL, or to kCFNull to
  * go back to the factory profile. True when the assignment was made. */
-bool ColorSyncDeviceSetCustomProfiles(CFStringRef deviceClass, CFUUIDRef deviceID, CFDictionaryRef profileInfo);
+bool ColorSyncDeviceSetCustomProfiles(CFStringRef deviceClass, CFUUIDRef deviceID,
+                                      CFDictionaryRef profileInfo);
 
 #ifdef __cplusplus
 }

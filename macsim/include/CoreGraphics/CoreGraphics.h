@@ -17,9 +17,18 @@ extern "C" {
 
 typedef double CGFloat;
 #define CGFLOAT_IS_DOUBLE 1
-typedef struct { CGFloat x; CGFloat y; } CGPoint;
-typedef struct { CGFloat width; CGFloat height; } CGSize;
-typedef struct { CGPoint origin; CGSize size; } CGRect;
+typedef struct {
+    CGFloat x;
+    CGFloat y;
+} CGPoint;
+typedef struct {
+    CGFloat width;
+    CGFloat height;
+} CGSize;
+typedef struct {
+    CGPoint origin;
+    CGSize size;
+} CGRect;
 extern const CGRect CGRectZero;
 
 typedef uint32_t CGDirectDisplayID;
@@ -45,8 +54,10 @@ enum {
 };
 #define kCGNullDirectDisplay ((CGDirectDisplayID)0)
 
-CGError CGGetOnlineDisplayList(uint32_t maxDisplays, CGDirectDisplayID* onlineDisplays, uint32_t* displayCount);
-CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDisplays, uint32_t* displayCount);
+CGError CGGetOnlineDisplayList(uint32_t maxDisplays, CGDirectDisplayID* onlineDisplays,
+                               uint32_t* displayCount);
+CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDisplays,
+                               uint32_t* displayCount);
 CGDirectDisplayID CGMainDisplayID(void);
 
 CGRect CGDisplayBounds(CGDirectDisplayID display);
@@ -80,10 +91,12 @@ uint32_t CGDisplayUnitNumber(CGDirectDisplayID display);
 io_service_t CGDisplayIOServicePort(CGDirectDisplayID display);
 
 uint32_t CGDisplayGammaTableCapacity(CGDirectDisplayID display);
-CGError CGGetDisplayTransferByTable(CGDirectDisplayID display, uint32_t capacity, CGGammaValue* redTable,
-                                    CGGammaValue* greenTable, CGGammaValue* blueTable, uint32_t* sampleCount);
-CGError CGSetDisplayTransferByTable(CGDirectDisplayID display, uint32_t tableSize, const CGGammaValue* redTable,
-                                    const CGGammaValue* greenTable, const CGGammaValue* blueTable);
+CGError CGGetDisplayTransferByTable(CGDirectDisplayID display, uint32_t capacity,
+                                    CGGammaValue* redTable, CGGammaValue* greenTable,
+                                    CGGammaValue* blueTable, uint32_t* sampleCount);
+CGError CGSetDisplayTransferByTable(CGDirectDisplayID display, uint32_t tableSize,
+                                    const CGGammaValue* redTable, const CGGammaValue* greenTable,
+                                    const CGGammaValue* blueTable);
 void CGDisplayRestoreColorSyncSettings(void);
 
 #ifdef __cplusplus

@@ -35,7 +35,8 @@ enum { kCVTimeIsIndefinite = 1 << 0 };
 typedef struct __CVDisplayLink* CVDisplayLinkRef;
 
 CFTypeID CVDisplayLinkGetTypeID(void);
-CVReturn CVDisplayLinkCreateWithCGDisplay(CGDirectDisplayID displayID, CVDisplayLinkRef* displayLinkOut);
+CVReturn CVDisplayLinkCreateWithCGDisplay(CGDirectDisplayID displayID,
+                                          CVDisplayLinkRef* displayLinkOut);
 CVTime CVDisplayLinkGetNominalOutputVideoRefreshPeriod(CVDisplayLinkRef displayLink);
 CGDirectDisplayID CVDisplayLinkGetCurrentCGDisplay(CVDisplayLinkRef displayLink);
 CVDisplayLinkRef CVDisplayLinkRetain(CVDisplayLinkRef displayLink);

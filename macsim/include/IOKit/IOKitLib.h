@@ -50,7 +50,8 @@ extern const mach_port_t kIOMainPortDefault;
 
 /* +1: a matching dictionary {"IOProviderClass": name}, or NULL for a NULL name. */
 CFMutableDictionaryRef IOServiceMatching(const char* name);
-kern_return_t IOServiceGetMatchingServices(mach_port_t mainPort, CFDictionaryRef matching, io_iterator_t* existing);
+kern_return_t IOServiceGetMatchingServices(mach_port_t mainPort, CFDictionaryRef matching,
+                                           io_iterator_t* existing);
 
 /* The next service (+1 reference), or 0 when the iterator is exhausted or invalid. */
 io_object_t IOIteratorNext(io_iterator_t iterator);
@@ -63,10 +64,11 @@ kern_return_t IOObjectGetClass(io_object_t object, io_name_t className);
 Boolean IOObjectConformsTo(io_object_t object, const io_name_t className);
 Boolean IOObjectIsEqualTo(io_object_t object, io_object_t anObject);
 
-kern_return_t IORegistryEntryCreateCFProperties(io_registry_entry_t entry, CFMutableDictionaryRef* properties,
+kern_return_t IORegistryEntryCreateCFProperties(io_registry_entry_t entry,
+                                                CFMutableDictionaryRef* properties,
                                                 CFAllocatorRef allocator, IOOptionBits options);
-CFTypeRef IORegistryEntryCreateCFProperty(io_registry_entry_t entry, CFStringRef key, CFAllocatorRef allocator,
-                                          IOOptionBits options);
+CFTypeRef IORegistryEntryCreateCFProperty(io_registry_entry_t entry, CFStringRef key,
+                                          CFAllocatorRef allocator, IOOptionBits options);
 /* +1: "IOService:/..." for the IOService plane; NULL for other planes or entries without a path. */
 CFStringRef IORegistryEntryCopyPath(io_registry_entry_t entry, const io_name_t plane);
 kern_return_t IORegistryEntryGetName(io_registry_entry_t entry, io_name_t name);

@@ -100,14 +100,14 @@ std::string describe(const Value& v);
 
 struct DisplayMode {
     double refreshRate = 60.0;
-    size_t width = 0, height = 0;            // points; 0 = the bounds' size
-    size_t pixelWidth = 0, pixelHeight = 0;  // device pixels; 0 = width/height
+    size_t width = 0, height = 0;           // points; 0 = the bounds' size
+    size_t pixelWidth = 0, pixelHeight = 0; // device pixels; 0 = width/height
 };
 
 struct DisplayLinkPeriod {
     int64_t timeValue = 1;
     int32_t timeScale = 60;
-    int32_t flags = 0;  // kCVTimeIsIndefinite = 1
+    int32_t flags = 0; // kCVTimeIsIndefinite = 1
 };
 
 // What CoreGraphics, CoreVideo, CoreDisplay and ColorSync answer for one display.
@@ -119,31 +119,74 @@ struct Display {
     uint32_t mirrorsDisplay = 0;
     bool isBuiltin = false;
     double rotation = 0;
-    std::optional<DisplayMode> mode;        // none: CGDisplayCopyDisplayMode gives NULL
-    std::optional<DisplayLinkPeriod> link;  // none: CVDisplayLinkCreateWithCGDisplay fails
+    std::optional<DisplayMode> mode;       // none: CGDisplayCopyDisplayMode gives NULL
+    std::optional<DisplayLinkPeriod> link; // none: CVDisplayLinkCreateWithCGDisplay fails
     uint32_t vendor = 0, model = 0, serial = 0;
     double screenWidthMm = 0, screenHeightMm = 0;
-    uint32_t gammaCapacity = 0;             // 0 = no hardware gamma table
-    std::vector<float> gammaRed, gammaGreen, gammaBlue;  // empty = identity ramp of gammaCapacity entries
+    uint32_t gammaCapacity = 0; // 0 = no hardware gamma table
+    std::vector<float> gammaRed, gammaGreen,
+        gammaBlue; // empty = identity ramp of gammaCapacity entries
     // The tables of the last accepted CGSetDisplayTransferByTable call, exactly as
     // passed (before the display resamples and clamps them); not saved in world files.
     std::vector<float> lastSetRed, lastSetGreen, lastSetBlue;
-    std::string uuid;                       // empty: derived from id, vendor, model and serial
-    long ioService = -1;                    // index into World::services for CGDisplayIOServicePort; -1 = 0
-    std::optional<Value> coreDisplayInfo;   // CoreDisplay_DisplayCreateInfoDictionary; none = NULL
-    std::optional<Value> colorSync;         // ColorSyncDeviceCopyDeviceInfo extras; none = unknown device
+    std::string uuid;    // empty: derived from id, vendor, model and serial
+    long ioService = -1; // index into World::services for CGDisplayIOServicePort; -1 = 0
+    std::optional<Value> coreDisplayInfo; // CoreDisplay_DisplayCreateInfoDictionary; none = NULL
+    std::optional<Value> colorSync; // ColorSyncDeviceCopyDeviceInfo extras; none = unknown device
 
     // Fluent setters for builders.
-    Display& bounds(double x_, double y_, double w, double h) { x = x_; y = y_; width = w; height = h; return *this; }
-    Display& main(bool on = true) { isMain = on; return *this; }
-    Display& mirrored(bool on = true) { inMirrorSet = on; return *this; }
-    Display& numbers(uint32_t v, uint32_t m, uint32_t s) { vendor = v; model = m; serial = s; return *this; }
-    Display& refresh(double hz) { mode = DisplayMode{}; mode->refreshRate = hz; return *this; }
-    Display& displayLink(int64_t value, int32_t scale, int32_t flags = 0) { link = DisplayLinkPeriod{value, scale, flags}; return *this; }
-    Display& gamma(uint32_t capacity) { gammaCapacity = capacity; gammaRed.clear(); gammaGreen.clear(); gammaBlue.clear(); return *this; }
-    Display& service(long index) { ioService = index; return *this; }
+    Display& bounds(double x_, double y_, double w, double h)
+    {
+        x = x_;
+        y = y_;
+        width = w;
+        height = h;
+        return *this;
+    }
+    Display& main(bool on = true)
+    {
+        isMain = on;
+        return *this;
+    }
+    Display& mirrored(bool on = true)
+    {
+        inMirrorSet = on;
+        return *this;
+    }
+    Display& numbers(uint32_t v, uint32_t m, uint32_t s)
+    {
+        vendor = v;
+        model = m;
+        serial = s;
+        return *this;
+    }
+    Display& refresh(double hz)
+    {
+        mode = DisplayMode{};
+        mode->refreshRate = hz;
+        return *this;
+    }
+    Display& displayLink(int64_t value, int32_t scale, int32_t flags = 0)
+    {
+        link = DisplayLinkPeriod{value, scale, flags};
+        return *this;
+    }
+    Display& gamma(uint32_t capacity)
+    {
+        gammaCapacity = capacity;
+        gammaRed.clear();
+        gammaGreen.clear();
+        gammaBlue.clear();
+        return *this;
+    }
+    Display& service(long index)
+    {
+        ioService = index;
+        return *this;
+    }
     // Factory profile "1" at factoryPath (the default profile); optional custom profile for it.
-    Display& profiles(const std::string& factoryPath, const std::string& customPath = std::string());
+    Display& profiles(const std::string& factoryPath,
+                      const std::string& customPath = std::string());
 
     // The ramp as stored or, when none is stored, the identity ramp.
     std::vector<float> ramp(int channel) const;
@@ -152,26 +195,43 @@ struct Display {
 
 // What AppKit answers for one NSScreen.
 struct Screen {
-    std::optional<uint32_t> screenNumber;   // none: "NSScreenNumber" absent from the device description
+    std::optional<uint32_t>
+        screenNumber; // none: "NSScreenNumber" absent from the device description
     double backingScaleFactor = 1.0;
-    int32_t depth = 0x208;                  // NSWindowDepth
+    int32_t depth = 0x208; // NSWindowDepth
 
-    Screen& number(uint32_t n) { screenNumber = n; return *this; }
-    Screen& scale(double s) { backingScaleFactor = s; return *this; }
+    Screen& number(uint32_t n)
+    {
+        screenNumber = n;
+        return *this;
+    }
+    Screen& scale(double s)
+    {
+        backingScaleFactor = s;
+        return *this;
+    }
 };
 
 // One IOKit registry entry.
 struct Service {
     std::string className;
-    std::vector<std::string> superclasses;  // matched by IOServiceMatching too
-    std::string path;                       // IORegistryEntryCopyPath, e.g. "IOService:/AppleACPIPlatformExpert/..."
-    std::string name;                       // IORegistryEntryGetName; empty = last path component
+    std::vector<std::string> superclasses; // matched by IOServiceMatching too
+    std::string path; // IORegistryEntryCopyPath, e.g. "IOService:/AppleACPIPlatformExpert/..."
+    std::string name; // IORegistryEntryGetName; empty = last path component
     Value properties = Value::dict();       // IORegistryEntryCreateCFProperties
     std::optional<Value> displayInfo;       // IODisplayCreateInfoDictionary; none = NULL
     std::optional<Value> preferredNameInfo; // with kIODisplayOnlyPreferredName; none = displayInfo
 
-    Service& info(Value v) { displayInfo = std::move(v); return *this; }
-    Service& props(Value v) { properties = std::move(v); return *this; }
+    Service& info(Value v)
+    {
+        displayInfo = std::move(v);
+        return *this;
+    }
+    Service& props(Value v)
+    {
+        properties = std::move(v);
+        return *this;
+    }
 };
 
 struct Frameworks {
@@ -194,26 +254,29 @@ struct World {
     std::vector<Screen> screens;
     std::vector<Service> services;
     Frameworks frameworks;
-    std::optional<std::string> mainExecutable;  // none: the running executable (/proc/self/exe)
+    std::optional<std::string> mainExecutable; // none: the running executable (/proc/self/exe)
 
     Display* findDisplay(uint32_t id);
 };
 
 World& world();
-// Empty world, journal cleared and off, faults off, accounting zeroed; frees what callers still hold.
+// Empty world, journal cleared and off, faults off, accounting zeroed; frees what callers still
+// hold.
 void reset();
 
 // ---- builders ----
 // Builders return references into the world, valid while it holds at most 64 of that kind.
 // A display with the given id and bounds, a 60 Hz mode and a 1/60 s display link; the first
 // one added is the main display.
-Display& addDisplay(uint32_t id, double x = 0, double y = 0, double width = 1920, double height = 1080);
+Display& addDisplay(uint32_t id, double x = 0, double y = 0, double width = 1920,
+                    double height = 1080);
 Screen& addScreen(uint32_t screenNumber, double scale = 1.0, int32_t depth = 0x208);
 Service& addService(std::string className, std::string path, Value properties = Value::dict());
 // An Intel monitor: an IODisplayConnect service with an info dictionary holding the EDID and
 // the numbers, a display pointing at it, and an AppKit screen. Returns the display.
-Display& addIntelMonitor(uint32_t id, const std::vector<uint8_t>& edid, uint32_t vendor, uint32_t product,
-                         uint32_t serial, double x = 0, double y = 0, double width = 1920, double height = 1080);
+Display& addIntelMonitor(uint32_t id, const std::vector<uint8_t>& edid, uint32_t vendor,
+                         uint32_t product, uint32_t serial, double x = 0, double y = 0,
+                         double width = 1920, double height = 1080);
 // A valid 128-byte EDID with the given identity, checksum included (for tests and examples).
 std::vector<uint8_t> makeEdid(const std::string& manufacturer, uint16_t product, uint32_t serial,
                               const std::string& name = "MACSIM", int hcm = 60, int vcm = 34,
@@ -239,15 +302,15 @@ bool servicesFromIoreg(const std::string& text, std::vector<Service>* out, std::
 
 // ---- accounting ----
 struct Counts {
-    long cfObjects = 0;        // CF objects made for the caller and not yet released
-    long ioObjects = 0;        // IOKit references (services, iterators) the caller holds
+    long cfObjects = 0; // CF objects made for the caller and not yet released
+    long ioObjects = 0; // IOKit references (services, iterators) the caller holds
     long displayModes = 0;
     long displayLinks = 0;
     long frameworkHandles = 0;
     long autoreleasePools = 0; // pools pushed and not popped
-    long overReleases = 0;     // releases of objects not held (incl. CoreGraphics-owned services, NULL)
-    long unpooledAutoreleases = 0;  // autoreleased with no pool open: leaked
-    long invalidObjects = 0;   // uses of released or unknown objects, or of the wrong CF type
+    long overReleases = 0; // releases of objects not held (incl. CoreGraphics-owned services, NULL)
+    long unpooledAutoreleases = 0; // autoreleased with no pool open: leaked
+    long invalidObjects = 0;       // uses of released or unknown objects, or of the wrong CF type
 };
 Counts liveCounts();
 long totalLive();
@@ -273,27 +336,27 @@ std::vector<std::string> argsOf(const std::string& name, size_t index = 0);
 
 // ---- faults ----
 enum class Fault {
-    MatchingServices,      // IOServiceGetMatchingServices fails
-    RegistryProperties,    // IORegistryEntryCreateCFProperties fails
-    RegistryPath,          // IORegistryEntryCopyPath gives NULL
-    DisplayInfoDictionary, // IODisplayCreateInfoDictionary gives NULL
-    OnlineDisplayList,     // CGGetOnlineDisplayList fails with no display
-    CopyDisplayMode,       // CGDisplayCopyDisplayMode gives NULL
-    DisplayLinkCreate,     // CVDisplayLinkCreateWithCGDisplay fails
-    DisplayUUID,           // CGDisplayCreateUUIDFromDisplayID gives NULL
-    ColorSyncDeviceInfo,   // ColorSyncDeviceCopyDeviceInfo gives NULL
-    SetCustomProfiles,     // ColorSyncDeviceSetCustomProfiles gives false
-    DictionaryCreate,      // CFDictionaryCreate(Mutable) gives NULL
-    StringCreate,          // CFStringCreateWithCString / WithBytes give NULL
-    URLCreate,             // CFURLCreateWithFileSystemPath gives NULL
-    URLDeletingLastPathComponent,  // CFURLCreateCopyDeletingLastPathComponent gives NULL
-    URLCopyFileSystemPath, // CFURLCopyFileSystemPath gives NULL
-    BundleExecutableURL,   // CFBundleCopyExecutableURL gives NULL
-    StringGetCString,      // CFStringGetCString fails
-    TransferTableGet,      // CGGetDisplayTransferByTable fails
-    TransferTableSet,      // CGSetDisplayTransferByTable fails
-    ShortSampleCount,      // CGGetDisplayTransferByTable writes and reports fewer entries than asked
-    CoreDisplayInfo,       // CoreDisplay_DisplayCreateInfoDictionary gives NULL
+    MatchingServices,             // IOServiceGetMatchingServices fails
+    RegistryProperties,           // IORegistryEntryCreateCFProperties fails
+    RegistryPath,                 // IORegistryEntryCopyPath gives NULL
+    DisplayInfoDictionary,        // IODisplayCreateInfoDictionary gives NULL
+    OnlineDisplayList,            // CGGetOnlineDisplayList fails with no display
+    CopyDisplayMode,              // CGDisplayCopyDisplayMode gives NULL
+    DisplayLinkCreate,            // CVDisplayLinkCreateWithCGDisplay fails
+    DisplayUUID,                  // CGDisplayCreateUUIDFromDisplayID gives NULL
+    ColorSyncDeviceInfo,          // ColorSyncDeviceCopyDeviceInfo gives NULL
+    SetCustomProfiles,            // ColorSyncDeviceSetCustomProfiles gives false
+    DictionaryCreate,             // CFDictionaryCreate(Mutable) gives NULL
+    StringCreate,                 // CFStringCreateWithCString / WithBytes give NULL
+    URLCreate,                    // CFURLCreateWithFileSystemPath gives NULL
+    URLDeletingLastPathComponent, // CFURLCreateCopyDeletingLastPathComponent gives NULL
+    URLCopyFileSystemPath,        // CFURLCopyFileSystemPath gives NULL
+    BundleExecutableURL,          // CFBundleCopyExecutableURL gives NULL
+    StringGetCString,             // CFStringGetCString fails
+    TransferTableGet,             // CGGetDisplayTransferByTable fails
+    TransferTableSet,             // CGSetDisplayTransferByTable fails
+    ShortSampleCount, // CGGetDisplayTransferByTable writes and reports fewer entries than asked
+    CoreDisplayInfo,  // CoreDisplay_DisplayCreateInfoDictionary gives NULL
 };
 void setFault(Fault fault, bool on = true);
 // Fail only the n-th (1-based) call from now on; 0 clears.

@@ -21,14 +21,13 @@ inline std::string leakReport()
 }
 
 // Expects zero live objects and no misuse; prints each leak.
-#define MACSIM_EXPECT_NO_LEAKS()                                                              \
-    do {                                                                                      \
-        const ::macsim::Counts macsimCounts_ = ::macsim::liveCounts();                        \
-        EXPECT_TRUE(::macsim::totalLive() == 0 && macsimCounts_.overReleases == 0 &&          \
-                    macsimCounts_.unpooledAutoreleases == 0 &&                 \
-                    macsimCounts_.invalidObjects == 0)                                  \
-            << "macsim accounting:\n"                                                         \
-            << ::macsim::testing::leakReport();                                               \
+#define MACSIM_EXPECT_NO_LEAKS()                                                                   \
+    do {                                                                                           \
+        const ::macsim::Counts macsimCounts_ = ::macsim::liveCounts();                             \
+        EXPECT_TRUE(::macsim::totalLive() == 0 && macsimCounts_.overReleases == 0 &&               \
+                    macsimCounts_.unpooledAutoreleases == 0 && macsimCounts_.invalidObjects == 0)  \
+            << "macsim accounting:\n"                                                              \
+            << ::macsim::testing::leakReport();                                                    \
     } while (0)
 
 class WorldTest : public ::testing::Test {

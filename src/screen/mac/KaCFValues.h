@@ -48,7 +48,8 @@ inline CFDataRef dictionaryData(CFDictionaryRef dictionary, CFStringRef key)
 inline CFIndex dictionaryIndex(CFDictionaryRef dictionary, CFStringRef key)
 {
     CFIndex result = 0;
-    CFNumberRef number = static_cast<CFNumberRef>(dictionaryValue(dictionary, key, CFNumberGetTypeID()));
+    CFNumberRef number =
+        static_cast<CFNumberRef>(dictionaryValue(dictionary, key, CFNumberGetTypeID()));
     // A lossy conversion reports false but still stores the value, which is kept.
     if (number != nullptr)
         CFNumberGetValue(number, kCFNumberCFIndexType, &result);
@@ -59,7 +60,8 @@ inline CFIndex dictionaryIndex(CFDictionaryRef dictionary, CFStringRef key)
 inline double dictionaryDouble(CFDictionaryRef dictionary, CFStringRef key)
 {
     double result = 0.0;
-    CFNumberRef number = static_cast<CFNumberRef>(dictionaryValue(dictionary, key, CFNumberGetTypeID()));
+    CFNumberRef number =
+        static_cast<CFNumberRef>(dictionaryValue(dictionary, key, CFNumberGetTypeID()));
     if (number != nullptr)
         CFNumberGetValue(number, kCFNumberDoubleType, &result);
     return result;
@@ -68,7 +70,8 @@ inline double dictionaryDouble(CFDictionaryRef dictionary, CFStringRef key)
 // Whether the boolean under key is present and true.
 inline bool dictionaryTrue(CFDictionaryRef dictionary, CFStringRef key)
 {
-    CFBooleanRef value = static_cast<CFBooleanRef>(dictionaryValue(dictionary, key, CFBooleanGetTypeID()));
+    CFBooleanRef value =
+        static_cast<CFBooleanRef>(dictionaryValue(dictionary, key, CFBooleanGetTypeID()));
     return value != nullptr && CFBooleanGetValue(value);
 }
 

@@ -9,8 +9,7 @@ KaScreenMac::KaScreenMac(const uint32_t& displayId, const std::string& location,
                          const KaRect& bounds, const uint32_t& colorDepth,
                          const double& refreshRate, const KaScale& scale,
                          const KaRotation& rotation, KaEdid* edid)
-    : KaScreen(bounds, colorDepth, refreshRate, scale, rotation, edid),
-      m_displayId(displayId),
+    : KaScreen(bounds, colorDepth, refreshRate, scale, rotation, edid), m_displayId(displayId),
       m_displayLocation(location)
 {
 }

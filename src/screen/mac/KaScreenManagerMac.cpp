@@ -29,9 +29,9 @@ const char* const kSecondSiliconClass = "IOMobileFramebufferShim";
 
 KaRect roundedBounds(const CGRect& rect)
 {
-    return KaRectMake(ka::roundHalfAwayToInt32(rect.origin.x), ka::roundHalfAwayToInt32(rect.origin.y),
-                      ka::roundHalfAwayToInt32(rect.size.width),
-                      ka::roundHalfAwayToInt32(rect.size.height));
+    return KaRectMake(
+        ka::roundHalfAwayToInt32(rect.origin.x), ka::roundHalfAwayToInt32(rect.origin.y),
+        ka::roundHalfAwayToInt32(rect.size.width), ka::roundHalfAwayToInt32(rect.size.height));
 }
 
 } // namespace
@@ -79,8 +79,8 @@ void KaScreenManagerMac::update()
         ka::ScopedIOObject ownedService(service != 0 && needsRelease ? service : 0);
         std::unique_ptr<KaEdid> edid(get_edid(service));
         if (edid)
-            logger.logf(ScriloLevelTrace, "msg:EDID from display id: %s(%s)", edid->product().c_str(),
-                        edid->serial().c_str());
+            logger.logf(ScriloLevelTrace, "msg:EDID from display id: %s(%s)",
+                        edid->product().c_str(), edid->serial().c_str());
         std::string location = get_location(service);
         ownedService.reset();
 
@@ -113,16 +113,17 @@ void KaScreenManagerMac::update()
                     bounds.height);
 
         // The record owns the EDID record from its construction on.
-        std::unique_ptr<KaScreenMac> screen(new KaScreenMac(id, location, bounds, colorDepth, refreshRate,
-                                                            KaScaleMake(scale, scale), rotation,
-                                                            edid.release()));
+        std::unique_ptr<KaScreenMac> screen(new KaScreenMac(id, location, bounds, colorDepth,
+                                                            refreshRate, KaScaleMake(scale, scale),
+                                                            rotation, edid.release()));
         screen->setPrimary(CGDisplayIsMain(id) != 0);
         screen->setMirroring(CGDisplayIsInMirrorSet(id) != 0);
         append(screen.get());
         (void)screen.release(); // the list owns it now
     }
 
-    logger.logf(ScriloLevelTrace, "Screen update end, %d screen(s) detected", static_cast<int>(size()));
+    logger.logf(ScriloLevelTrace, "Screen update end, %d screen(s) detected",
+                static_cast<int>(size()));
 }
 
 double KaScreenManagerMac::get_refresh_rate(const uint32_t& displayId) const

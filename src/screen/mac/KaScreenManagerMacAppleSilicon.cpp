@@ -25,7 +25,8 @@ const double kMillimetresPerCentimetre = 10.0;
 CFMutableDictionaryRef copyProperties(io_service_t service)
 {
     CFMutableDictionaryRef properties = nullptr;
-    if (IORegistryEntryCreateCFProperties(service, &properties, kCFAllocatorDefault, 0) != KERN_SUCCESS) {
+    if (IORegistryEntryCreateCFProperties(service, &properties, kCFAllocatorDefault, 0) !=
+        KERN_SUCCESS) {
         // A failed call hands nothing over, even if it wrote the pointer.
         return nullptr;
     }
@@ -34,24 +35,32 @@ CFMutableDictionaryRef copyProperties(io_service_t service)
 
 void fillProductAttributes(KaEdid& edid, CFDictionaryRef product)
 {
-    edid.m_manufacturer = KaGetStringFromCFString(ka::dictionaryString(product, CFSTR("ManufacturerID")));
-    edid.m_manufacturerId = ka::manufacturerIdFromNumber(ka::dictionaryIndex(product, CFSTR("LegacyManufacturerID")));
-    edid.m_productId = static_cast<uint16_t>(ka::dictionaryIndex(product, CFSTR("ProductID")) & 0xFFFF);
-    const uint32_t serial = static_cast<uint32_t>(ka::dictionaryIndex(product, CFSTR("SerialNumber")) & 0xFFFFFFFF);
+    edid.m_manufacturer =
+        KaGetStringFromCFString(ka::dictionaryString(product, CFSTR("ManufacturerID")));
+    edid.m_manufacturerId =
+        ka::manufacturerIdFromNumber(ka::dictionaryIndex(product, CFSTR("LegacyManufacturerID")));
+    edid.m_productId =
+        static_cast<uint16_t>(ka::dictionaryIndex(product, CFSTR("ProductID")) & 0xFFFF);
+    const uint32_t serial =
+        static_cast<uint32_t>(ka::dictionaryIndex(product, CFSTR("SerialNumber")) & 0xFFFFFFFF);
     edid.m_serialId = serial == ka::kSerialAllOnes ? 0 : serial;
-    edid.m_serial = KaGetStringFromCFString(ka::dictionaryString(product, CFSTR("AlphanumericSerialNumber")));
+    edid.m_serial =
+        KaGetStringFromCFString(ka::dictionaryString(product, CFSTR("AlphanumericSerialNumber")));
     if (edid.m_serial.empty())
         edid.m_serial = ka::serialTextFromNumber(edid.m_serialId);
     edid.m_product = KaGetStringFromCFString(ka::dictionaryString(product, CFSTR("ProductName")));
     edid.m_manufactureYear.type = 1;
-    edid.m_manufactureYear.year = static_cast<int32_t>(ka::dictionaryIndex(product, CFSTR("YearOfManufacture")));
-    edid.m_manufactureYear.week = static_cast<int32_t>(ka::dictionaryIndex(product, CFSTR("WeekOfManufacture")));
+    edid.m_manufactureYear.year =
+        static_cast<int32_t>(ka::dictionaryIndex(product, CFSTR("YearOfManufacture")));
+    edid.m_manufactureYear.week =
+        static_cast<int32_t>(ka::dictionaryIndex(product, CFSTR("WeekOfManufacture")));
 }
 
 // The active width or height of one timing element's attributes.
 int32_t activeSize(CFDictionaryRef element, CFStringRef attributesKey)
 {
-    return static_cast<int32_t>(ka::dictionaryIndex(ka::dictionaryDictionary(element, attributesKey), CFSTR("Active")));
+    return static_cast<int32_t>(
+        ka::dictionaryIndex(ka::dictionaryDictionary(element, attributesKey), CFSTR("Active")));
 }
 
 // Width times height without overflow.
@@ -62,11 +71,13 @@ long long area(const KaSize& size)
 
 } // namespace
 
-KaScreenManagerMac::Service KaScreenManagerMac::get_io_port_from_display_id_apple_silicon(
-    const uint32_t& displayId, const char* className) const
+KaScreenManagerMac::Service
+KaScreenManagerMac::get_io_port_from_display_id_apple_silicon(const uint32_t& displayId,
+                                                              const char* className) const
 {
     io_iterator_t iterator = 0;
-    if (IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching(className), &iterator) != KERN_SUCCESS)
+    if (IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching(className),
+                                     &iterator) != KERN_SUCCESS)
         return 0;
     ka::ScopedIOObject ownedIterator(iterator);
     while (io_service_t next = IOIteratorNext(iterator)) {
@@ -75,11 +86,13 @@ KaScreenManagerMac::Service KaScreenManagerMac::get_io_port_from_display_id_appl
         CFMutableDictionaryRef properties = copyProperties(next);
         if (properties != nullptr) {
             ka::ScopedCF ownedProperties(properties);
-            CFDictionaryRef attributes = ka::dictionaryDictionary(properties, CFSTR("DisplayAttributes"));
-            CFDictionaryRef product = ka::dictionaryDictionary(attributes, CFSTR("ProductAttributes"));
+            CFDictionaryRef attributes =
+                ka::dictionaryDictionary(properties, CFSTR("DisplayAttributes"));
+            CFDictionaryRef product =
+                ka::dictionaryDictionary(attributes, CFSTR("ProductAttributes"));
             if (product != nullptr)
-                matches = match_display_id(displayId, product, CFSTR("LegacyManufacturerID"), CFSTR("ProductID"),
-                                           CFSTR("SerialNumber"));
+                matches = match_display_id(displayId, product, CFSTR("LegacyManufacturerID"),
+                                           CFSTR("ProductID"), CFSTR("SerialNumber"));
         }
         if (matches) {
             ownedIterator.reset();
@@ -108,18 +121,22 @@ KaEdid* KaScreenManagerMac::get_edid_apple_silicon(Service service) const
 
     CFDictionaryRef chromaticity = ka::dictionaryDictionary(attributes, CFSTR("Chromaticity"));
     if (chromaticity != nullptr) {
-        edid->m_chromaticity.red = get_chromaticity_component(ka::dictionaryDictionary(chromaticity, CFSTR("Red")));
+        edid->m_chromaticity.red =
+            get_chromaticity_component(ka::dictionaryDictionary(chromaticity, CFSTR("Red")));
         edid->m_chromaticity.green =
             get_chromaticity_component(ka::dictionaryDictionary(chromaticity, CFSTR("Green")));
-        edid->m_chromaticity.blue = get_chromaticity_component(ka::dictionaryDictionary(chromaticity, CFSTR("Blue")));
+        edid->m_chromaticity.blue =
+            get_chromaticity_component(ka::dictionaryDictionary(chromaticity, CFSTR("Blue")));
     }
-    edid->m_chromaticity.white =
-        get_chromaticity_component(ka::dictionaryDictionary(attributes, CFSTR("DefaultWhitePoint")));
+    edid->m_chromaticity.white = get_chromaticity_component(
+        ka::dictionaryDictionary(attributes, CFSTR("DefaultWhitePoint")));
 
     edid->m_screenSize.width =
-        static_cast<double>(ka::dictionaryIndex(attributes, CFSTR("MaxHorizontalImageSize"))) * kMillimetresPerCentimetre;
+        static_cast<double>(ka::dictionaryIndex(attributes, CFSTR("MaxHorizontalImageSize"))) *
+        kMillimetresPerCentimetre;
     edid->m_screenSize.height =
-        static_cast<double>(ka::dictionaryIndex(attributes, CFSTR("MaxVerticalImageSize"))) * kMillimetresPerCentimetre;
+        static_cast<double>(ka::dictionaryIndex(attributes, CFSTR("MaxVerticalImageSize"))) *
+        kMillimetresPerCentimetre;
 
     edid->m_preferredResolution = get_preffered_resolution(properties);
     return edid.release();

@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const kCoreDisplayImage = "/System/Library/Frameworks/CoreDisplay.framework/CoreDisplay";
+const char* const kCoreDisplayImage =
+    "/System/Library/Frameworks/CoreDisplay.framework/CoreDisplay";
 const char* const kInfoFunction = "CoreDisplay_DisplayCreateInfoDictionary";
 // Lazy binding, as RTLD_LAZY on a Mac.
 const int kLazyBinding = 1;
@@ -63,10 +64,13 @@ KaEdid* KaScreenManagerMac::get_edid_apple_silicon_core_display(const uint32_t& 
     ka::ScopedCF ownedInfo(info);
 
     std::unique_ptr<KaEdid> edid(new KaEdid(std::vector<uint8_t>()));
-    edid->m_manufacturerId = ka::manufacturerIdFromNumber(ka::dictionaryIndex(info, CFSTR("DisplayVendorID")));
+    edid->m_manufacturerId =
+        ka::manufacturerIdFromNumber(ka::dictionaryIndex(info, CFSTR("DisplayVendorID")));
     edid->m_manufacturer = KaEdidParser::GetManufacturerName(edid->m_manufacturerId);
-    edid->m_productId = static_cast<uint16_t>(ka::dictionaryIndex(info, CFSTR("DisplayProductID")) & 0xFFFF);
-    edid->m_serialId = static_cast<uint32_t>(ka::dictionaryIndex(info, CFSTR("DisplaySerialNumber")) & 0xFFFFFFFF);
+    edid->m_productId =
+        static_cast<uint16_t>(ka::dictionaryIndex(info, CFSTR("DisplayProductID")) & 0xFFFF);
+    edid->m_serialId =
+        static_cast<uint32_t>(ka::dictionaryIndex(info, CFSTR("DisplaySerialNumber")) & 0xFFFFFFFF);
     // Here the "no serial" number discards the whole record.
     if (edid->m_serialId == ka::kSerialAllOnes)
         return nullptr;
@@ -77,8 +81,10 @@ KaEdid* KaScreenManagerMac::get_edid_apple_silicon_core_display(const uint32_t& 
     edid->m_manufactureYear.type = 1;
     edid->m_manufactureYear.year = low32(info, CFSTR("DisplayYearManufacture"));
     edid->m_manufactureYear.week = low32(info, CFSTR("DisplayWeekManufacture"));
-    edid->m_screenSize.width = static_cast<double>(ka::dictionaryIndex(info, CFSTR("DisplayHorizontalImageSize")));
-    edid->m_screenSize.height = static_cast<double>(ka::dictionaryIndex(info, CFSTR("DisplayVerticalImageSize")));
+    edid->m_screenSize.width =
+        static_cast<double>(ka::dictionaryIndex(info, CFSTR("DisplayHorizontalImageSize")));
+    edid->m_screenSize.height =
+        static_cast<double>(ka::dictionaryIndex(info, CFSTR("DisplayVerticalImageSize")));
     edid->m_chromaticity.red.x = ka::dictionaryDouble(info, CFSTR("DisplayRedPointX"));
     edid->m_chromaticity.red.y = ka::dictionaryDouble(info, CFSTR("DisplayRedPointY"));
     edid->m_chromaticity.green.x = ka::dictionaryDouble(info, CFSTR("DisplayGreenPointX"));
@@ -87,7 +93,7 @@ KaEdid* KaScreenManagerMac::get_edid_apple_silicon_core_display(const uint32_t& 
     edid->m_chromaticity.blue.y = ka::dictionaryDouble(info, CFSTR("DisplayBluePointY"));
     edid->m_chromaticity.white.x = ka::dictionaryDouble(info, CFSTR("DisplayWhitePointX"));
     edid->m_chromaticity.white.y = ka::dictionaryDouble(info, CFSTR("DisplayWhitePointY"));
-    edid->m_preferredResolution =
-        KaSizeMake(low32(info, CFSTR("kCGDisplayPixelWidth")), low32(info, CFSTR("kCGDisplayPixelHeight")));
+    edid->m_preferredResolution = KaSizeMake(low32(info, CFSTR("kCGDisplayPixelWidth")),
+                                             low32(info, CFSTR("kCGDisplayPixelHeight")));
     return edid.release();
 }

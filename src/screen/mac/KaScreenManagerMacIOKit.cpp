@@ -15,7 +15,8 @@
 
 namespace {
 
-const char* const kCoreGraphicsImage = "/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics";
+const char* const kCoreGraphicsImage =
+    "/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics";
 // Lazy binding, as RTLD_LAZY on a Mac.
 const int kLazyBinding = 1;
 
@@ -38,8 +39,8 @@ io_service_t coreGraphicsServicePort(uint32_t displayId)
 
 } // namespace
 
-KaScreenManagerMac::Service KaScreenManagerMac::get_io_port_from_display_id(const uint32_t& displayId,
-                                                                            bool* needsRelease) const
+KaScreenManagerMac::Service
+KaScreenManagerMac::get_io_port_from_display_id(const uint32_t& displayId, bool* needsRelease) const
 {
     const io_service_t borrowed = coreGraphicsServicePort(displayId);
     if (borrowed != 0) {
@@ -50,8 +51,8 @@ KaScreenManagerMac::Service KaScreenManagerMac::get_io_port_from_display_id(cons
 
     // The registry walk hands back a service the caller releases.
     io_iterator_t iterator = 0;
-    if (IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching("IODisplayConnect"), &iterator) !=
-        KERN_SUCCESS)
+    if (IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching("IODisplayConnect"),
+                                     &iterator) != KERN_SUCCESS)
         return 0;
     ka::ScopedIOObject ownedIterator(iterator);
     while (io_service_t next = IOIteratorNext(iterator)) {
@@ -60,8 +61,8 @@ KaScreenManagerMac::Service KaScreenManagerMac::get_io_port_from_display_id(cons
         bool matches = false;
         if (info != nullptr) {
             ka::ScopedCF ownedInfo(info);
-            matches = match_display_id(displayId, info, CFSTR(kDisplayVendorID), CFSTR(kDisplayProductID),
-                                       CFSTR(kDisplaySerialNumber));
+            matches = match_display_id(displayId, info, CFSTR(kDisplayVendorID),
+                                       CFSTR(kDisplayProductID), CFSTR(kDisplaySerialNumber));
         }
         if (matches) {
             ownedIterator.reset();
@@ -71,8 +72,9 @@ KaScreenManagerMac::Service KaScreenManagerMac::get_io_port_from_display_id(cons
     return 0;
 }
 
-bool KaScreenManagerMac::match_display_id(const uint32_t& displayId, Dictionary dictionary, String vendorKey,
-                                          String productKey, String serialKey) const
+bool KaScreenManagerMac::match_display_id(const uint32_t& displayId, Dictionary dictionary,
+                                          String vendorKey, String productKey,
+                                          String serialKey) const
 {
     const long long vendor = ka::dictionaryIndex(dictionary, vendorKey);
     const long long product = ka::dictionaryIndex(dictionary, productKey);
