@@ -3,10 +3,10 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev clang-format-14 clang-tidy-14 python3 git
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-dev libcli11-dev nlohmann-json3-dev
-  edid-decode librsvg2-bin valgrind abigail-tools hyperfine
+  edid-decode librsvg2-bin valgrind hyperfine
 )
 
 missing=()

@@ -9,7 +9,7 @@
 #   tsan      ThreadSanitizer build, the threaded test
 #   fuzz      clang libFuzzer build, each target for KA_FUZZ_SECONDS over its starting corpus
 #   valgrind  memcheck of the karvo2 tool over the example worlds and the real EDIDs
-#   tidy      clang-tidy over src/ and macsim/
+#   tidy      clang-tidy over src/ and macsim/, and the clang-format check of every source
 #
 # Environment: KA_JOBS (parallel jobs, default: all cores), KA_STAGES (a subset,
 # e.g. "default tidy"), KA_FUZZ_SECONDS (default 10), KA_SHARED_DIR (the shared
@@ -164,7 +164,7 @@ stage_valgrind() {
 }
 
 stage_tidy() {
-    header "clang-tidy over src/ and macsim/"
+    header "clang-tidy over src/ and macsim/; clang-format"
     # The clang build's compile commands (the default build's are g++'s).
     local db=$builds/fuzz
     if [ ! -f "$db/compile_commands.json" ]; then
@@ -189,6 +189,13 @@ EOF
         exit 1
     fi
     note "$(wc -w <<<"$files") files, no findings"
+
+    # The committed clang-format style holds for every C and C++ source.
+    local sources
+    sources=$(git ls-files 'src/*' 'include/*' 'macsim/*' 'tests/*' 'tools/*' 'fuzz/*' 'bench/*' 'standins/*' |
+        grep -E '\.(h|hpp|c|cc|cpp|mm)$' | grep -v '/starting-corpus/' || true)
+    run format clang-format-14 --dry-run -Werror $sources
+    note "$(wc -w <<<"$sources") sources follow .clang-format"
 }
 
 for stage in default asan alloc tsan fuzz valgrind tidy; do
