@@ -39,6 +39,21 @@ void write_chromaticity_point(const std::vector<uint8_t>& bytes, uint32_t offset
     component.y = (bytes[offset + 1] * 4 + yLow) * kTenBitScale;
 }
 
+} // namespace
+
+// Into a zeroed value directly: a component is large and mostly zero, so the
+// decoder writes the record's own chromaticity instead of copying a temporary.
+void edid_layout::write_chromaticity_points(const std::vector<uint8_t>& bytes,
+                                            KaChromaticity& chromaticity)
+{
+    write_chromaticity_point(bytes, kRedX, chromaticity.red);
+    write_chromaticity_point(bytes, kGreenX, chromaticity.green);
+    write_chromaticity_point(bytes, kBlueX, chromaticity.blue);
+    write_chromaticity_point(bytes, kWhiteX, chromaticity.white);
+}
+
+namespace {
+
 enum ManufactureYearType : int32_t { kNoDate = 0, kYearOfManufactureType = 1, kModelYear = 2 };
 
 } // namespace
@@ -49,11 +64,7 @@ KaChromaticity KaEdidParser::parse_chromaticity_coordinates(const std::vector<ui
     if (bytes.size() < kBlockSize) {
         return chromaticity;
     }
-    // Into the zeroed result directly: a component is large and mostly zero.
-    write_chromaticity_point(bytes, kRedX, chromaticity.red);
-    write_chromaticity_point(bytes, kGreenX, chromaticity.green);
-    write_chromaticity_point(bytes, kBlueX, chromaticity.blue);
-    write_chromaticity_point(bytes, kWhiteX, chromaticity.white);
+    edid_layout::write_chromaticity_points(bytes, chromaticity);
     return chromaticity;
 }
 

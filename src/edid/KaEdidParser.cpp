@@ -37,7 +37,8 @@ KaEdid* KaEdidParser::parseEdidData(const std::vector<uint8_t>& bytes) const
     edid->m_serial = parse_serial(bytes);
     edid->m_product = parse_product_name(bytes);
     edid->m_preferredResolution = parse_resolution(bytes);
-    edid->m_chromaticity = parse_chromaticity_coordinates(bytes);
+    // Same values as parse_chromaticity_coordinates, written into the zeroed record.
+    edid_layout::write_chromaticity_points(bytes, edid->m_chromaticity);
     edid->m_screenSize = parse_screen_size(bytes);
     edid->m_manufactureYear = parse_manufacture_year(bytes);
     return edid.release();
