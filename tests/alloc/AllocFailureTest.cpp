@@ -10,11 +10,12 @@
 #include <macsim/macsim.h>
 #include <macsim/testing.h>
 
+#include "TestFiles.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -182,12 +183,6 @@ std::vector<std::string> describeList()
     for (uint32_t i = 0; i < count; ++i)
         list.push_back(describeScreen(KaGetScreenAtIndex(i)));
     return list;
-}
-
-bool endsWith(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Completed: the operation returned and no allocation failed. Failed: the
@@ -370,16 +365,7 @@ TEST_F(AllocFailure, FirstFindScreensOfTheProcess)
 TEST_F(AllocFailure, FindScreensOverEveryExampleWorld)
 {
     const std::string folder = std::string(KA_SOURCE_DIR) + "/macsim/worlds";
-    std::vector<std::string> files;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (endsWith(name, ".xml") || endsWith(name, ".plist"))
-                files.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = ka_test::filesEndingWith(folder, {".xml", ".plist"});
     if (files.empty())
         GTEST_SKIP() << "no example worlds in " << folder;
     for (const std::string& name : files) {

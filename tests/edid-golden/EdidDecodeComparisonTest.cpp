@@ -5,11 +5,10 @@
 // such difference is listed once in kKnownDifferences and applied below. Every
 // other disagreement fails with the file's name.
 #include "EdidDecodeOutput.h"
+#include "TestFiles.h"
 #include "libkarvo2.h"
 
 #include <gtest/gtest.h>
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +25,7 @@
 
 namespace {
 
-const std::string kRealDir = std::string(KA_SHARED_DIR) + "/edid/real";
+const std::string kRealDir = ka_test::realEdidDir();
 
 // The deliberate differences, each stated once.
 enum Difference {
@@ -51,28 +50,6 @@ const char* const kKnownDifferences[kDifferenceCount] = {
     "week byte 55-254 gives no manufacture date",
 };
 
-std::vector<std::string> listEdidFiles()
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(kRealDir.c_str());
-    if (!dir)
-        return names;
-    while (dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0)
-            names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::vector<unsigned char> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
-
 bool haveEdidDecode()
 {
     return std::system("command -v edid-decode >/dev/null 2>&1") == 0;
@@ -81,7 +58,7 @@ bool haveEdidDecode()
 // edid-decode's output, or false when it fails on the file (it crashes on one).
 bool runEdidDecode(const std::string& path, std::string* out)
 {
-    const std::string command = "edid-decode '" + path + "' 2>/dev/null";
+    const std::string command = "edid-decode " + ka_test::shellQuoted(path) + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return false;
@@ -145,7 +122,7 @@ long tenBits(double v)
 
 TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences)
 {
-    const std::vector<std::string> files = listEdidFiles();
+    const std::vector<std::string> files = ka_test::filesEndingWith(kRealDir, {".bin"});
     if (files.empty())
         GTEST_SKIP() << "no real EDIDs at " << kRealDir;
     if (!haveEdidDecode())
@@ -170,7 +147,7 @@ TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences)
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& name = files[i];
         SCOPED_TRACE(name);
-        const std::vector<unsigned char> bytes = readFile(kRealDir + "/" + name);
+        const std::vector<unsigned char> bytes = ka_test::readBinaryFile(kRealDir + "/" + name);
         KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
         const bool valid = baseBlockValid(bytes);
         EXPECT_EQ(edid != nullptr, valid)

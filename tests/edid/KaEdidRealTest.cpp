@@ -1,7 +1,6 @@
 // Decodes every EDID read from a real monitor (KA_SHARED_DIR/edid/real) and
 // checks that exactly the files with a valid base block decode, and that
 // the decode agrees with the file name (PNP id and product code).
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,37 +12,11 @@
 #include <vector>
 
 #include "KaEdid.h"
+#include "TestFiles.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::string realDir()
-{
-    return std::string(KA_SHARED_DIR) + "/edid/real";
-}
-
-std::vector<std::string> binFiles(const std::string& dir)
-{
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr)
-        return names;
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0)
-            names.push_back(name);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-Bytes readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Written from the standard, independently of the library.
 bool hasValidBaseBlock(const Bytes& b)
@@ -59,13 +32,14 @@ bool hasValidBaseBlock(const Bytes& b)
 
 TEST(RealEdids, ExactlyValidBaseBlocksDecode)
 {
-    const std::vector<std::string> names = binFiles(realDir());
+    const std::vector<std::string> names =
+        ka_test::filesEndingWith(ka_test::realEdidDir(), {".bin"});
     if (names.empty())
-        GTEST_SKIP() << "no real EDIDs at " << realDir();
+        GTEST_SKIP() << "no real EDIDs at " << ka_test::realEdidDir();
     size_t decoded = 0;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const Bytes bytes = readFile(realDir() + "/" + name);
+        const Bytes bytes = ka_test::readBinaryFile(ka_test::realEdidDir() + "/" + name);
         const bool valid = hasValidBaseBlock(bytes);
         std::unique_ptr<KaEdid> edid(KaEdid::NewEdidFromBytes(bytes));
         ASSERT_EQ(edid != nullptr, valid);

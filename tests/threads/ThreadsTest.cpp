@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +18,7 @@
 #include "KaLogger.h"
 #include "KaScreen.h"
 #include "KaString.h"
+#include "TestFiles.h"
 #include "libkarvo2.h"
 
 namespace {
@@ -66,18 +66,11 @@ std::vector<std::vector<uint8_t>> edidInputs()
     std::vector<std::vector<uint8_t>> inputs;
     for (uint8_t v = 0; v < 16; ++v)
         inputs.push_back(builtEdid(v));
-    const std::string folder = std::string(KA_SHARED_DIR) + "/edid/real";
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream in(folder + "/" + entry->d_name, std::ios::binary);
-            std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                       std::istreambuf_iterator<char>()};
-            if (!bytes.empty())
-                inputs.push_back(bytes);
-        }
-        closedir(dir);
+    const std::string folder = ka_test::realEdidDir();
+    for (const std::string& name : ka_test::filesEndingWith(folder, {".bin"})) {
+        std::vector<uint8_t> bytes = ka_test::readBinaryFile(folder + "/" + name);
+        if (!bytes.empty())
+            inputs.push_back(std::move(bytes));
     }
     return inputs;
 }
