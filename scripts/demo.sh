@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The main job: builds on first use, then runs `karvo2 screens` on the built-in demo Mac.
+# The main job: builds the tool (configuring on first use; later runs only
+# rebuild what changed), then runs `karvo2 screens` on the built-in demo Mac.
+# Arguments are passed on, e.g. `bash scripts/demo.sh --json`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
-if [ ! -x build/default/bin/karvo2 ]; then
+if [ ! -f build/default/build.ninja ]; then
   cmake --preset default >/dev/null
-  cmake --build --preset default --target karvo2_tool -j "$(nproc)" >/dev/null
 fi
+cmake --build build/default --target karvo2_tool -j "$(nproc)" >/dev/null
 exec build/default/bin/karvo2 screens "$@"
