@@ -14,10 +14,17 @@ int runEdid(const std::vector<std::string>& files, bool json)
     int status = kExitOk;
     nlohmann::ordered_json records = nlohmann::ordered_json::array();
     bool first = true;
+    bool stdinRead = false;
     for (const std::string& file : files) {
-        const std::string name = file == "-" ? "<stdin>" : file;
+        const std::string name = file == "-" ? "<stdin>" : file.empty() ? "\"\"" : file;
         std::vector<uint8_t> bytes;
         std::string error;
+        if (file == "-" && stdinRead) {
+            reportError(name + ": standard input was already read (give - once)");
+            status = kExitError;
+            continue;
+        }
+        stdinRead = stdinRead || file == "-";
         if (!readEdidInput(file, &bytes, &error)) {
             reportError(name + ": " + error);
             status = kExitError;

@@ -55,6 +55,8 @@ EdidFacts readEdidFacts(KaEdid* edid)
 
 std::string manufactureDateText(const KaManufactureYear& date)
 {
+    if (date.year <= 0) // a record that carries no date
+        return "unknown";
     switch (date.type) {
     case 1:
         if (date.week > 0)

@@ -25,6 +25,9 @@ bool parseNumber(const std::string& field, double* value)
     const std::string t = trim(field);
     if (t.empty())
         return false;
+    // Plain decimal numbers only: strtod would also take "0x1p-1", "inf" and "nan".
+    if (t.find_first_not_of("0123456789+-.eE") != std::string::npos)
+        return false;
     char* end = nullptr;
     const double v = std::strtod(t.c_str(), &end);
     if (end != t.c_str() + t.size() || !std::isfinite(v))
@@ -58,42 +61,65 @@ std::string formatGammaCsv(const GammaRamp& ramp)
 
 bool parseGammaCsv(const std::string& text, GammaRamp* ramp, std::string* error)
 {
-    std::istringstream in(text);
-    std::string line;
-    std::vector<std::string> rows;
-    while (std::getline(in, line))
-        rows.push_back(line);
-    while (!rows.empty() && trim(rows.back()).empty())
-        rows.pop_back();
+    // Lines end in LF, CRLF or a lone CR; a UTF-8 byte order mark may open the
+    // file; blank lines are skipped (but counted, so line numbers match an editor's).
+    struct Row {
+        size_t line;
+        std::string text;
+    };
+    std::vector<Row> rows;
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (size_t line = 1; start <= text.size(); ++line) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (!trim(text.substr(start, end - start)).empty())
+            rows.push_back({line, text.substr(start, end - start)});
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
     size_t first = 0;
     if (!rows.empty()) {
         std::string header;
-        for (char c : trim(rows[0]))
-            if (c != ' ')
+        for (char c : trim(rows[0].text))
+            if (c != ' ' && c != '\t')
                 header += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (header == "red,green,blue")
             first = 1;
     }
-    if (rows.size() - first != kRampSize) {
-        *error = "expected 256 rows of three numbers, found " +
-                 std::to_string(rows.size() - first) + " rows";
-        return false;
-    }
     GammaRamp parsed;
     for (size_t r = first; r < rows.size(); ++r) {
         std::vector<std::string> fields;
-        std::stringstream row(rows[r]);
+        std::stringstream row(rows[r].text);
         std::string field;
         while (std::getline(row, field, ','))
             fields.push_back(field);
-        if (!rows[r].empty() && rows[r].back() == ',')
+        if (!rows[r].text.empty() && rows[r].text.back() == ',')
             fields.push_back("");
         const size_t i = r - first;
-        if (fields.size() != 3 || !parseNumber(fields[0], &parsed.red[i]) ||
-            !parseNumber(fields[1], &parsed.green[i]) || !parseNumber(fields[2], &parsed.blue[i])) {
-            *error = "line " + std::to_string(r + 1) + " is not three numbers separated by commas";
+        double values[3] = {0, 0, 0};
+        if (fields.size() != 3 || !parseNumber(fields[0], &values[0]) ||
+            !parseNumber(fields[1], &values[1]) || !parseNumber(fields[2], &values[2])) {
+            std::string shown = trim(rows[r].text);
+            if (shown.size() > 40)
+                shown = shown.substr(0, 37) + "...";
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+                    c = '?';
+            *error = "line " + std::to_string(rows[r].line) +
+                     " is not three numbers separated by commas: \"" + shown + "\"";
             return false;
         }
+        if (i < kRampSize) {
+            parsed.red[i] = values[0];
+            parsed.green[i] = values[1];
+            parsed.blue[i] = values[2];
+        }
+    }
+    const size_t count = rows.size() - first;
+    if (count != kRampSize) {
+        *error = "expected 256 rows of three numbers, found " + std::to_string(count) +
+                 (count == 1 ? " row" : " rows");
+        return false;
     }
     *ramp = parsed;
     return true;

@@ -18,8 +18,9 @@ struct GammaRamp {
 std::string formatGammaCsv(const GammaRamp& ramp);
 
 // Reads what formatGammaCsv writes: an optional "red,green,blue" header, then
-// exactly 256 rows of three finite numbers separated by commas (spaces around
-// them, CRLF line ends and a final blank line are fine). False with a reason.
+// exactly 256 rows of three finite decimal numbers separated by commas (spaces
+// around them, LF, CRLF or CR line ends, blank lines and a UTF-8 byte order
+// mark are fine). False with a reason naming the first bad line, or the count.
 bool parseGammaCsv(const std::string& text, GammaRamp* ramp, std::string* error);
 
 // The identity ramp: entry i is i / 255.

@@ -9,9 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 namespace karvo2 {
@@ -47,16 +45,35 @@ uint32_t indexOf(KaScreen* screen)
     return UINT32_MAX;
 }
 
+// A gamma CSV is a few kilobytes; more than this is not one (and /dev/zero never ends).
+constexpr size_t kMaxCsvBytes = 1 << 20;
+
 bool readWholeFile(const std::string& path, std::string* text, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string reason;
+    if (!openableFile(path, &reason)) {
+        *error = "cannot read " + path + ": " + reason;
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
         *error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    text->assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-        *error = "cannot read " + path;
+    char chunk[8192];
+    size_t n = 0;
+    text->clear();
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text->size() <= kMaxCsvBytes)
+        text->append(chunk, n);
+    const bool failed = std::ferror(f) != 0;
+    const int saved = errno;
+    std::fclose(f);
+    if (failed) {
+        *error = "cannot read " + path + ": " + std::strerror(saved ? saved : EIO);
+        return false;
+    }
+    if (text->size() > kMaxCsvBytes) {
+        *error = path + ": larger than 1 MiB, not a CSV of 256 rows";
         return false;
     }
     return true;
@@ -109,7 +126,7 @@ int runFindPoint(const GlobalOptions& options, const std::string& pointText, boo
 {
     long long x = 0, y = 0;
     char tail = 0;
-    if (std::sscanf(pointText.c_str(), "%lld,%lld%c", &x, &y, &tail) != 2 || x < INT32_MIN ||
+    if (std::sscanf(pointText.c_str(), "%lld ,%lld %c", &x, &y, &tail) != 2 || x < INT32_MIN ||
         x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
         return fail("--point takes X,Y with two whole numbers, not \"" + pointText + "\"");
     Session session(options);

@@ -116,6 +116,8 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s)
 // "2023-W40", "2022", "MY 2018" or "-": the date in a narrow column.
 static std::string shortDateText(const KaManufactureYear& date)
 {
+    if (date.year <= 0) // a record that carries no date
+        return "-";
     if (date.type == 1 && date.week > 0) {
         char text[32];
         std::snprintf(text, sizeof text, "%d-W%02d", date.year, date.week);
@@ -166,8 +168,10 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
             }
             monitor.add({index, printableText(e.manufacturer), printableText(e.productName),
                          printableText(e.serialNumber),
-                         std::to_string(e.preferredResolution.width) + "x" +
-                             std::to_string(e.preferredResolution.height),
+                         e.preferredResolution.width > 0 && e.preferredResolution.height > 0
+                             ? std::to_string(e.preferredResolution.width) + "x" +
+                                   std::to_string(e.preferredResolution.height)
+                             : "-",
                          size, shortDateText(e.manufactureYear), e.zelvo ? "yes" : "no",
                          s.edidSource});
         } else {

@@ -9,8 +9,32 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace karvo2 {
+
+bool openableFile(const std::string& path, std::string* reason, bool regularOnly)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    const bool known = fstat(fd, &st) == 0;
+    ::close(fd);
+    if (known && S_ISDIR(st.st_mode)) {
+        *reason = "it is a folder";
+        return false;
+    }
+    if (known && regularOnly && !S_ISREG(st.st_mode)) {
+        *reason = "it is not a regular file";
+        return false;
+    }
+    return true;
+}
 
 Session::~Session()
 {
@@ -24,9 +48,13 @@ bool Session::open(std::string* error)
         buildDemoWorld();
     } else {
         macsim::reset();
+        const std::string& path = m_options.worldFile;
         std::string reason;
-        if (!macsim::loadWorldFile(m_options.worldFile, &reason)) {
-            *error = "cannot load world " + m_options.worldFile + ": " + reason;
+        if (!openableFile(path, &reason, true) || !macsim::loadWorldFile(path, &reason)) {
+            // macsim's reasons may start with the path, which the line already names.
+            if (reason.rfind(path + ": ", 0) == 0)
+                reason.erase(0, path.size() + 2);
+            *error = "cannot load world " + path + ": " + reason;
             return false;
         }
     }
@@ -47,12 +75,14 @@ KaScreen* Session::screenAt(const std::string& index, uint32_t* number, std::str
     char* end = nullptr;
     errno = 0;
     const unsigned long n = std::strtoul(index.c_str(), &end, 10);
-    const bool numeric =
-        !index.empty() && index[0] != '-' && index[0] != '+' && *end == '\0' && errno == 0;
+    // Decimal digits only: no sign, no spaces, no "0x".
+    const bool numeric = !index.empty() &&
+                         index.find_first_not_of("0123456789") == std::string::npos &&
+                         *end == '\0' && errno == 0;
     if (!numeric || n >= m_screens.size()) {
         *error =
-            "no screen " + index + ": the world has " + std::to_string(m_screens.size()) +
-            " screen" + (m_screens.size() == 1 ? "" : "s") +
+            "no screen " + (index.empty() ? std::string("\"\"") : index) + ": the world has " +
+            std::to_string(m_screens.size()) + " screen" + (m_screens.size() == 1 ? "" : "s") +
             (m_screens.empty() ? "" : ", numbered 0 to " + std::to_string(m_screens.size() - 1));
         return nullptr;
     }

@@ -10,6 +10,10 @@
 
 namespace karvo2 {
 
+// Whether `path` opens for reading and is not a folder (with `regularOnly`,
+// nor a device or pipe either); false with a reason.
+bool openableFile(const std::string& path, std::string* reason, bool regularOnly = false);
+
 struct GlobalOptions {
     std::string worldFile; // empty: the built-in demo world
     std::string saveFile;  // empty: nothing is saved

@@ -4,6 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace karvo2 {
@@ -23,10 +26,13 @@ int main(int argc, char** argv)
                  "karvo2"};
     app.require_subcommand(1, 1);
     GlobalOptions global;
-    app.add_option("--world", global.worldFile,
-                   "World file (XML property list, see macsim/README.md)");
-    app.add_option("--save", global.saveFile,
-                   "After a change, write the changed world to this file");
+    CLI::Option* worldOption =
+        app.add_option("--world", global.worldFile,
+                       "World file (XML property list, see macsim/README.md)")
+            ->type_name("FILE");
+    CLI::Option* saveOption = app.add_option("--save", global.saveFile,
+                                             "After a change, write the changed world to this file")
+                                  ->type_name("FILE");
     app.add_flag("--trace", global.trace, "Show the library's enumeration trace on stderr");
 
     bool json = false;
@@ -39,51 +45,71 @@ int main(int argc, char** argv)
     CLI::App* screens = addCommand("screens", "List every screen in the library's order");
     std::string screensSvg;
     screens->add_flag("--json", json, "Print one JSON document");
-    screens->add_option("--svg", screensSvg, "Draw the desktop arrangement into this SVG file");
+    CLI::Option* screensSvgOption =
+        screens->add_option("--svg", screensSvg, "Draw the desktop arrangement into this SVG file")
+            ->type_name("FILE");
 
     CLI::App* find = addCommand("find", "The screens showing a monitor, or containing a point");
     std::string serial, product, point;
     find->add_flag("--json", json, "Print one JSON document");
     CLI::Option* serialOption =
-        find->add_option("--serial", serial, "Serial number text of the monitor");
+        find->add_option("--serial", serial, "Serial number text of the monitor")->type_name("S");
     CLI::Option* productOption =
-        find->add_option("--product", product, "Product name (up to its first '-')");
-    CLI::Option* pointOption = find->add_option("--point", point, "Desktop point X,Y");
+        find->add_option("--product", product, "Product name (up to its first '-')")
+            ->type_name("P");
+    CLI::Option* pointOption =
+        find->add_option("--point", point, "Desktop point")->type_name("X,Y");
     serialOption->needs(productOption)->excludes(pointOption);
     productOption->needs(serialOption)->excludes(pointOption);
 
     CLI::App* profile = addCommand("profile", "Show or change the colour profile of screen N");
     std::string profileIndex, profilePath;
     bool profileClear = false;
-    profile->add_option("N", profileIndex, "Screen index")->required();
+    profile->add_option("N", profileIndex, "Screen index")->type_name("INDEX")->required();
     profile->add_flag("--json", json, "Print one JSON document");
     CLI::Option* setProfile =
-        profile->add_option("--set", profilePath, "Assign the profile file at PATH");
+        profile->add_option("--set", profilePath, "Assign the profile file at PATH")
+            ->type_name("PATH");
     profile->add_flag("--clear", profileClear, "Remove the custom profile")->excludes(setProfile);
 
     CLI::App* gamma = addCommand("gamma", "Print (as CSV) or change the gamma ramp of screen N");
     std::string gammaIndex, gammaCsv;
     bool gammaIdentity = false;
-    gamma->add_option("N", gammaIndex, "Screen index")->required();
+    gamma->add_option("N", gammaIndex, "Screen index")->type_name("INDEX")->required();
     CLI::Option* setGamma =
-        gamma->add_option("--set", gammaCsv, "Load the ramp from a CSV of 256 rows r,g,b");
+        gamma->add_option("--set", gammaCsv, "Load the ramp from a CSV of 256 rows r,g,b")
+            ->type_name("FILE");
     gamma->add_flag("--identity", gammaIdentity, "Load the identity ramp")->excludes(setGamma);
 
     CLI::App* gamut =
         addCommand("gamut", "Draw the monitor gamut of screen N on the CIE 1931 diagram");
     std::string gamutIndex, gamutSvgFile;
-    gamut->add_option("N", gamutIndex, "Screen index")->required();
-    gamut->add_option("--svg", gamutSvgFile, "SVG file to write")->required();
+    gamut->add_option("N", gamutIndex, "Screen index")->type_name("INDEX")->required();
+    CLI::Option* gamutSvgOption = gamut->add_option("--svg", gamutSvgFile, "SVG file to write")
+                                      ->type_name("FILE")
+                                      ->required();
 
     CLI::App* edid = addCommand("edid", "Decode EDID files (raw binary or hex text; - is stdin)");
     std::vector<std::string> edidFiles;
-    edid->add_option("files", edidFiles, "EDID files")->required();
+    edid->add_option("FILE", edidFiles, "EDID files")->type_name("")->required();
     edid->add_flag("--json", json, "Print one JSON document");
 
     try {
         app.parse(argc, argv);
-        if (find->parsed() && point.empty() && serialOption->count() == 0)
+        if (find->parsed() && pointOption->count() == 0 && serialOption->count() == 0)
             throw CLI::ValidationError("find needs --serial S --product P, or --point X,Y");
+        // An empty file name would otherwise quietly mean "not given".
+        const std::pair<CLI::Option*, const std::string*> paths[] = {
+            {worldOption, &global.worldFile},
+            {saveOption, &global.saveFile},
+            {screensSvgOption, &screensSvg},
+            {setProfile, &profilePath},
+            {setGamma, &gammaCsv},
+            {gamutSvgOption, &gamutSvgFile}};
+        for (const auto& p : paths)
+            if (p.first->count() > 0 && p.second->empty())
+                throw CLI::ValidationError(p.first->get_name() +
+                                           " needs a file name, not an empty string");
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
@@ -93,7 +119,7 @@ int main(int argc, char** argv)
         return kExitError;
     }
 
-    try {
+    auto run = [&]() -> int {
         if (edid->parsed())
             return runEdid(edidFiles, json);
         if (screens->parsed())
@@ -107,9 +133,23 @@ int main(int argc, char** argv)
             return runGamma(global, gammaIndex, gammaCsv, gammaIdentity);
         if (gamut->parsed())
             return runGamut(global, gamutIndex, gamutSvgFile);
+        return kExitError;
+    };
+    int status = kExitError;
+    try {
+        status = run();
     } catch (const std::exception& e) {
         reportError(e.what());
+        status = kExitError;
+    }
+    // Output that did not reach its file (a full disk) is a failure too; a
+    // command that already failed has said so in its one line.
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout;
+    if (!flushed && status == kExitOk) {
+        reportError(std::string("cannot write standard output: ") +
+                    std::strerror(errno ? errno : EIO));
         return kExitError;
     }
-    return kExitError;
+    return status;
 }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using nlohmann::json;
 
@@ -208,6 +210,172 @@ TEST_F(ToolTest, ErrorsGiveOneLineAndStatusTwo)
                        "cannot write no/such/w.plist");
     EXPECT_EQ(std::system(("test -z \"$(ls " + shellQuote(dir.path()) + " | grep tmp)\"").c_str()),
               0);
+}
+
+TEST_F(ToolTest, BadArgumentsAndInputsGiveOneLine)
+{
+    writeText(dir.file("empty.plist"), "");
+    std::system(("mkdir " + shellQuote(dir.file("folder"))).c_str());
+    struct Case {
+        std::string args;
+        std::string words;
+    };
+    const Case cases[] = {
+        // An empty file name is not the same as no option at all.
+        {"--world '' screens", "--world needs a file name"},
+        {"--save '' profile 0 --set /x.icc", "--save needs a file name"},
+        {"screens --svg ''", "--svg needs a file name"},
+        {"profile 0 --set ''", "--set needs a file name"},
+        {"gamma 0 --set ''", "--set needs a file name"},
+        {"gamut 0 --svg ''", "--svg needs a file name"},
+        {"find --point ''", "--point takes X,Y"},
+        {"find --point ,", "--point takes X,Y"},
+        {"find --point 1e3,0", "--point takes X,Y"},
+        {"find --point 0x1,0", "--point takes X,Y"},
+        {"find --point 1,2x", "--point takes X,Y"},
+        {"find --point 99999999999,0", "--point takes X,Y"},
+        // Screen indices are plain decimal numbers.
+        {"profile ''", "no screen \"\": the world has 2 screens"},
+        {"profile ' 1'", "no screen  1"},
+        {"profile +1", "no screen +1"},
+        {"profile 0x1", "no screen 0x1"},
+        {"profile 1e3", "no screen 1e3"},
+        {"profile 99999999999999999999999", "no screen 9999"},
+        {"profile 0 1", "not expected: 1"},
+        {"edid", "FILE is required"},
+        // World files that do not load, named once with the reason.
+        {"--world empty.plist screens", "cannot load world empty.plist: not an XML"},
+        {"--world folder screens", "cannot load world folder: it is a folder"},
+        {"--world /dev/zero screens", "cannot load world /dev/zero: it is not a regular file"},
+        {"--world nothere.plist screens",
+         "cannot load world nothere.plist: No such file or directory"},
+        // Gamma tables that cannot be read.
+        {"gamma 0 --set folder", "cannot read folder: it is a folder"},
+        {"gamma 0 --set /dev/zero", "larger than 1 MiB"},
+        // Outputs that are not plain files are not replaced.
+        {"screens --svg folder", "cannot write folder: it is a folder"},
+        {"gamut 0 --svg folder", "cannot write folder: it is a folder"},
+        {"profile 0 --set /x.icc --save folder", "cannot write folder: it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        // Each case runs on the small world unless it names its own.
+        const ToolRun run = c.args.rfind("--world", 0) == 0 ? runTool(dir, c.args) : tool(c.args);
+        expectOneErrorLine(run, c.words);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+    EXPECT_EQ(std::system(("test -d " + shellQuote(dir.file("folder"))).c_str()), 0);
+    EXPECT_EQ(std::system(("test -z \"$(ls -A " + shellQuote(dir.file("folder")) + " ; ls " +
+                           shellQuote(dir.path()) + " | grep tmp)\"")
+                              .c_str()),
+              0);
+}
+
+TEST_F(ToolTest, SpecialOutputFilesAreNotReplaced)
+{
+    // A pipe stands for /dev/null and the like: a rename would replace the device.
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(std::system(("mkfifo " + shellQuote(fifo)).c_str()), 0);
+    for (const std::string args :
+         {"screens --svg pipe", "gamut 0 --svg pipe", "profile 0 --set /x.icc --save pipe"}) {
+        SCOPED_TRACE(args);
+        expectOneErrorLine(tool(args), "cannot write pipe: it is not a regular file");
+        EXPECT_EQ(std::system(("test -p " + shellQuote(fifo)).c_str()), 0);
+    }
+}
+
+TEST_F(ToolTest, WrittenFilesKeepLinksAndUsualPermissions)
+{
+    const mode_t mask = umask(022);
+    umask(mask);
+    // A new file gets the permissions any new file gets, not owner-only.
+    ASSERT_EQ(tool("screens --svg new.svg").status, 0);
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("new.svg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    // An existing file keeps its own permissions.
+    ASSERT_EQ(chmod(dir.file("new.svg").c_str(), 0640), 0);
+    ASSERT_EQ(tool("profile 0 --set /x.icc --save new.svg").status, 0);
+    ASSERT_EQ(stat(dir.file("new.svg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // A symbolic link stays a link and the file it names is written, existing or not.
+    for (const char* target : {"new.svg", "later.svg"}) {
+        SCOPED_TRACE(target);
+        std::remove(dir.file("link.svg").c_str());
+        ASSERT_EQ(symlink(target, dir.file("link.svg").c_str()), 0);
+        ASSERT_EQ(tool("screens --svg link.svg").status, 0);
+        ASSERT_EQ(lstat(dir.file("link.svg").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_NE(readText(dir.file(target)).find("<svg"), std::string::npos);
+    }
+}
+
+TEST_F(ToolTest, OutputThatCannotBeWrittenIsAnError)
+{
+    if (!fileExists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    // The wrapper sends the tool's standard output to a full disk.
+    const std::string full = "sh -c 'exec \"$0\" \"$@\" >/dev/full'";
+    for (const char* args : {"screens", "screens --json", "gamma 0", "profile 0"}) {
+        SCOPED_TRACE(args);
+        const ToolRun run = runTool(dir, "--world " + shellQuote(world) + " " + args, "", full);
+        expectOneErrorLine(run, "cannot write standard output");
+    }
+    // A command that failed already says so once.
+    expectOneErrorLine(runTool(dir, "--world " + shellQuote(world) + " profile 9", "", full),
+                       "no screen 9");
+}
+
+TEST_F(ToolTest, FindPointAllowsSpacesAroundTheNumbers)
+{
+    for (const char* point : {"'1, 2'", "' 1,2'", "'1 , 2 '"}) {
+        const ToolRun run = tool(std::string("find --json --point ") + point);
+        ASSERT_EQ(run.status, 0) << point << ": " << run.err;
+        EXPECT_EQ(parse(run)["screens"][0]["index"], 0) << point;
+    }
+}
+
+TEST_F(ToolTest, EdidReadsStandardInputOnce)
+{
+    const std::vector<uint8_t> bytes =
+        macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
+    writeText(dir.file("good.bin"), std::string(bytes.begin(), bytes.end()));
+    const ToolRun run = runTool(dir, "edid - '' - good.bin --json", dir.file("good.bin"));
+    EXPECT_EQ(run.status, 2);
+    const json j = parse(run);
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0]["file"], "<stdin>");
+    EXPECT_EQ(j[1]["file"], "good.bin");
+    const auto lines = run.errLines();
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0], "karvo2: \"\": unreadable: No such file or directory");
+    EXPECT_EQ(lines[1], "karvo2: <stdin>: standard input was already read (give - once)");
+}
+
+TEST(ToolExampleWorlds, UnknownValuesShowAsDashes)
+{
+    // The laptop panel's CoreDisplay record carries no date and no preferred mode.
+    ScratchDir dir;
+    const std::string world =
+        std::string(KA_SOURCE_DIR) + "/macsim/worlds/apple-silicon-laptop.plist";
+    const ToolRun run = runTool(dir, "--world " + shellQuote(world) + " screens");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    while (std::getline(lines, line) && line.find("Color LCD") == std::string::npos) {
+    }
+    std::istringstream cells(line);
+    std::vector<std::string> row;
+    for (std::string cell; cells >> cell;)
+        row.push_back(cell);
+    // #, maker, "Color", "LCD", serial, preferred, size, made, Zelvo, source
+    ASSERT_EQ(row.size(), 10u) << line;
+    EXPECT_EQ(row[5], "-") << line;
+    EXPECT_EQ(row[7], "-") << line;
+    const json monitor =
+        json::parse(runTool(dir, "--world " + shellQuote(world) + " screens --json")
+                        .out)["screens"][0]["monitor"];
+    EXPECT_EQ(monitor["manufactureDate"]["text"], "unknown");
 }
 
 TEST_F(ToolTest, EdidCommandDecodesFilesAndNamesDefects)

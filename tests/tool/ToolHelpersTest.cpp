@@ -77,10 +77,50 @@ TEST(GammaCsv, RoundTripsAndRejectsMalformedTables)
         {rows.substr(6) + "1,2,3,4\n", "line 256"},
         {rows.substr(6) + "1,2,nan\n", "line 256"},
         {"1,,3\n" + rows.substr(6), "line 1"},
+        {"1,2,3,\n" + rows.substr(6),
+         "line 1 is not three numbers separated by commas: \"1,2,3,\""},
+        {"0x1p-1,0,0\n" + rows.substr(6), "line 1"},
+        {"inf,0,0\n" + rows.substr(6), "line 1"},
+        {"\"1\",2,3\n" + rows.substr(6), "line 1"},
+        {"red;green;blue\n" + rows, "line 1"},
+        {"red,green,blue\n", "found 0 rows"},
+        {"1,2,3\n", "found 1 row"},
+        {rows.substr(6) + "\n\n", "found 255 rows"},
+        {"\n\n" + rows.substr(6) + "1,2,x\n", "line 258"}, // blank lines still count as lines
     };
     for (const Case& c : bad) {
         EXPECT_FALSE(parseGammaCsv(c.text, &back, &error)) << c.reason;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(GammaCsv, AcceptsTheCommonLineEndsAndMarks)
+{
+    std::string lf;
+    for (int i = 0; i < 256; ++i)
+        lf += "0.5, 0.25 ,1\n";
+    auto replaced = [&](const std::string& eol) {
+        std::string out;
+        for (char c : lf)
+            out += c == '\n' ? eol : std::string(1, c);
+        return out;
+    };
+    const std::string cases[] = {
+        lf,
+        "red,green,blue\n" + lf,
+        " Red, Green, Blue \r\n" + replaced("\r\n"),
+        replaced("\r"),                      // classic Mac line ends
+        "\xEF\xBB\xBFred,green,blue\n" + lf, // a UTF-8 byte order mark
+        "\n\nred,green,blue\n\n" + lf.substr(0, 13 * 128) + "\n \n" + lf.substr(13 * 128) + "\n",
+        replaced("\n").substr(0, lf.size() - 1), // no final line end
+    };
+    for (const std::string& text : cases) {
+        GammaRamp ramp;
+        std::string error;
+        ASSERT_TRUE(parseGammaCsv(text, &ramp, &error)) << error << " in " << text.substr(0, 40);
+        EXPECT_EQ(ramp.red[0], 0.5);
+        EXPECT_EQ(ramp.green[128], 0.25);
+        EXPECT_EQ(ramp.blue[255], 1.0);
     }
 }
 
