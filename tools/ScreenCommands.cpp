@@ -91,6 +91,8 @@ int runScreens(const GlobalOptions& options, bool json, const std::string& svgFi
         if (!writeTextAtomically(svgFile, desktopSvg(session.screens()), &error))
             return fail(error);
     }
+    if (!session.saveIfAsked(&error))
+        return fail(error);
     std::vector<uint32_t> all;
     for (const ScreenFacts& s : session.screens())
         all.push_back(s.index);
@@ -98,8 +100,6 @@ int runScreens(const GlobalOptions& options, bool json, const std::string& svgFi
         printSelection(session, all, json);
     else
         std::cout << "wrote " << svgFile << " (" << all.size() << " screens)\n";
-    if (!session.saveIfAsked(&error))
-        return fail(error);
     return kExitOk;
 }
 
@@ -114,6 +114,8 @@ int runFindMonitor(const GlobalOptions& options, const std::string& serial,
     const uint32_t count = KaGetScreenCountForMonitor(serial.c_str(), product.c_str());
     for (uint32_t i = 0; i < count; ++i)
         found.push_back(indexOf(KaGetScreenForMonitorAtIndex(serial.c_str(), product.c_str(), i)));
+    if (!session.saveIfAsked(&error))
+        return fail(error);
     if (found.empty() && !json) {
         std::cout << "no screen shows serial \"" << serial << "\" product \"" << product << "\"\n";
         return kExitOk;
@@ -138,6 +140,8 @@ int runFindPoint(const GlobalOptions& options, const std::string& pointText, boo
     const uint32_t count = KaGetScreenCountForPoint(point);
     for (uint32_t i = 0; i < count; ++i)
         found.push_back(indexOf(KaGetScreenForPointAtIndex(point, i)));
+    if (!session.saveIfAsked(&error))
+        return fail(error);
     if (found.empty() && !json) {
         std::cout << "no screen contains (" << x << ", " << y << ")\n";
         return kExitOk;
@@ -161,9 +165,9 @@ int runProfile(const GlobalOptions& options, const std::string& index, const std
         if (!KaSetScreenProfile(screen, clear ? nullptr : setPath.c_str()))
             return fail("screen " + index + ": the system refused the profile " +
                         (clear ? std::string("removal") : "\"" + setPath + "\""));
-        if (!session.saveIfAsked(&error))
-            return fail(error);
     }
+    if (!session.saveIfAsked(&error))
+        return fail(error);
     std::string path;
     uint32_t size = 0;
     if (KaGetScreenProfile(screen, nullptr, &size) && size > 0) {
@@ -210,12 +214,12 @@ int runGamma(const GlobalOptions& options, const std::string& index, const std::
     if (!csvFile.empty() || identity) {
         if (!KaSetScreenGraphicsCardGamma(screen, &ramp.red, &ramp.green, &ramp.blue))
             return fail("screen " + index + ": the display services refused the gamma ramp");
-        if (!session.saveIfAsked(&error))
-            return fail(error);
     }
     GammaRamp current;
     if (!KaGetScreenGraphicsCardGamma(screen, &current.red, &current.green, &current.blue))
         return fail("screen " + index + ": the gamma ramp cannot be read");
+    if (!session.saveIfAsked(&error))
+        return fail(error);
     std::cout << formatGammaCsv(current);
     return kExitOk;
 }
@@ -234,7 +238,7 @@ int runGamut(const GlobalOptions& options, const std::string& index, const std::
     if (!s.hasEdid || (e.red.x == 0 && e.red.y == 0 && e.green.x == 0 && e.green.y == 0 &&
                        e.blue.x == 0 && e.blue.y == 0))
         return fail("screen " + index + " has no monitor chromaticity to draw");
-    if (!writeTextAtomically(svgFile, gamutSvg(s), &error))
+    if (!writeTextAtomically(svgFile, gamutSvg(s), &error) || !session.saveIfAsked(&error))
         return fail(error);
     std::cout << "wrote " << svgFile << " (screen " << n << ", "
               << (e.productName.empty() ? std::string("unnamed monitor")

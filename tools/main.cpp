@@ -30,9 +30,10 @@ int main(int argc, char** argv)
         app.add_option("--world", global.worldFile,
                        "World file (XML property list, see macsim/README.md)")
             ->type_name("FILE");
-    CLI::Option* saveOption = app.add_option("--save", global.saveFile,
-                                             "After a change, write the changed world to this file")
-                                  ->type_name("FILE");
+    CLI::Option* saveOption =
+        app.add_option("--save", global.saveFile,
+                       "Write the world, with the command's changes, to this file")
+            ->type_name("FILE");
     app.add_flag("--trace", global.trace, "Show the library's enumeration trace on stderr");
 
     bool json = false;
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
 
     try {
         app.parse(argc, argv);
+        if (edid->parsed() && saveOption->count() > 0)
+            throw CLI::ValidationError("--save needs a world command; edid reads no world");
         if (find->parsed() && pointOption->count() == 0 && serialOption->count() == 0)
             throw CLI::ValidationError("find needs --serial S --product P, or --point X,Y");
         // An empty file name would otherwise quietly mean "not given".

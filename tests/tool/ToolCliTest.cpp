@@ -243,6 +243,7 @@ TEST_F(ToolTest, BadArgumentsAndInputsGiveOneLine)
         {"profile 99999999999999999999999", "no screen 9999"},
         {"profile 0 1", "not expected: 1"},
         {"edid", "FILE is required"},
+        {"--save w.plist edid x.bin", "--save needs a world command"},
         // World files that do not load, named once with the reason.
         {"--world empty.plist screens", "cannot load world empty.plist: not an XML"},
         {"--world folder screens", "cannot load world folder: it is a folder"},
@@ -324,6 +325,32 @@ TEST_F(ToolTest, OutputThatCannotBeWrittenIsAnError)
     // A command that failed already says so once.
     expectOneErrorLine(runTool(dir, "--world " + shellQuote(world) + " profile 9", "", full),
                        "no screen 9");
+}
+
+TEST_F(ToolTest, EveryWorldCommandSavesWhenAsked)
+{
+    const char* commands[] = {"screens",
+                              "screens --json",
+                              "find --point 1,1",
+                              "find --point 9999,9999",
+                              "profile 0",
+                              "profile 0 --clear",
+                              "gamma 0",
+                              "gamma 0 --identity",
+                              "gamut 0 --svg g.svg"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        std::remove(dir.file("w.plist").c_str());
+        const ToolRun run = tool(std::string("--save w.plist ") + command);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const ToolRun again = runTool(dir, "--world w.plist profile 0");
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, "/Library/ColorSync/Profiles/Displays/Test Mon.icc\n");
+    }
+    // Nothing is printed when the world cannot be saved.
+    const ToolRun run = tool("--save no/such/w.plist gamma 0");
+    expectOneErrorLine(run, "cannot write no/such/w.plist");
+    EXPECT_TRUE(run.out.empty());
 }
 
 TEST_F(ToolTest, FindPointAllowsSpacesAroundTheNumbers)
