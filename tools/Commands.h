@@ -12,7 +12,8 @@ constexpr int kExitOk = 0;
 // decoded, an unknown screen, a path that cannot be written.
 constexpr int kExitError = 2;
 
-// Prints "karvo2: <message>" as one line on standard error.
+// Prints "karvo2: <message>" as one line on standard error; control
+// characters from arguments or files (a newline in a file name) show as \xNN.
 void reportError(const std::string& message);
 
 struct GlobalOptions;

@@ -52,7 +52,7 @@ int runEdid(const std::vector<std::string>& files, bool json)
         first = false;
     }
     if (json)
-        std::cout << records.dump(2) << '\n';
+        std::cout << records.dump(2, ' ', false, kInvalidUtf8) << '\n';
     return status;
 }
 

@@ -41,6 +41,10 @@ double diagonalInches(const KaScreenSize& size);
 // A text as JSON can carry it: EDID texts are bytes, not necessarily UTF-8.
 std::string printableText(const std::string& text);
 
+// How the tool's JSON documents carry bytes that are not UTF-8 (a file name,
+// a path given on the command line): as U+FFFD, so the document stays valid.
+constexpr auto kInvalidUtf8 = nlohmann::ordered_json::error_handler_t::replace;
+
 nlohmann::ordered_json edidToJson(const EdidFacts& facts);
 // One "label  value" line per field, each line starting with `indent`.
 void printEdidText(std::ostream& out, const EdidFacts& facts, const std::string& indent);

@@ -30,7 +30,8 @@ void printSelection(const Session& session, const std::vector<uint32_t>& indices
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const ScreenFacts& s : chosen)
             list.push_back(screenToJson(s));
-        std::cout << nlohmann::ordered_json{{"screens", list}}.dump(2) << '\n';
+        std::cout << nlohmann::ordered_json{{"screens", list}}.dump(2, ' ', false, kInvalidUtf8)
+                  << '\n';
     } else {
         printScreenTables(std::cout, chosen);
     }
@@ -180,7 +181,7 @@ int runProfile(const GlobalOptions& options, const std::string& index, const std
                                             {"supported", KaSupportsScreenProfile(screen)},
                                             {"path", path.empty() ? nlohmann::ordered_json(nullptr)
                                                                   : nlohmann::ordered_json(path)}}
-                         .dump(2)
+                         .dump(2, ' ', false, kInvalidUtf8)
                   << '\n';
     } else {
         std::cout << (path.empty() ? "(no profile)" : path) << '\n';

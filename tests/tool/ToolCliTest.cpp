@@ -353,6 +353,34 @@ TEST_F(ToolTest, EveryWorldCommandSavesWhenAsked)
     EXPECT_TRUE(run.out.empty());
 }
 
+TEST_F(ToolTest, OddBytesInNamesKeepOneLineAndValidJson)
+{
+    const std::vector<uint8_t> bytes =
+        macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
+    const std::string oddName = "odd\xFF\xC3\xA9.bin";
+    writeText(dir.file(oddName), std::string(bytes.begin(), bytes.end()));
+    ToolRun run = runTool(dir, "edid " + shellQuote(oddName) + " --json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json j = parse(run);
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_EQ(j[0]["file"], "odd\xEF\xBF\xBD\xC3\xA9.bin"); // U+FFFD, then the valid e-acute
+    // A newline or other control character in an argument stays inside the one error line.
+    struct Case {
+        std::string args;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"profile " + shellQuote("1\n2"), "no screen 1\\x0A2"},
+        {"find --point " + shellQuote("1,2\nx"), "not \"1,2\\x0Ax\""},
+        {"edid " + shellQuote("two\nlines"), "two\\x0Alines: unreadable"},
+        {"screens --svg " + shellQuote("no/\x1b[2J.svg"), "cannot write no/\\x1B[2J.svg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        expectOneErrorLine(tool(c.args), c.words);
+    }
+}
+
 TEST_F(ToolTest, FindPointAllowsSpacesAroundTheNumbers)
 {
     for (const char* point : {"'1, 2'", "' 1,2'", "'1 , 2 '"}) {
