@@ -1,6 +1,8 @@
 // HexText.cpp - the hex-text reader for EDID files.
 #include "HexText.h"
 
+#include <cstdio>
+
 namespace karvo2 {
 namespace {
 
@@ -44,8 +46,22 @@ bool parseHexText(const char* text, size_t size, std::vector<uint8_t>* out, std:
             continue;
         }
         const int v = hexDigitValue(c);
-        if (v < 0)
-            return fail(out, error, "not hex: unexpected character at offset " + std::to_string(i));
+        if (v < 0) {
+            // Where an editor puts it: line and column (1-based), and the byte itself.
+            size_t line = 1, lineStart = 0;
+            for (size_t k = 0; k < i; ++k)
+                if (text[k] == '\n') {
+                    ++line;
+                    lineStart = k + 1;
+                }
+            const unsigned char u = static_cast<unsigned char>(c);
+            char shown[16];
+            std::snprintf(shown, sizeof shown, u >= 0x20 && u < 0x7f ? "'%c'" : "byte 0x%02X", u);
+            return fail(out, error,
+                        std::string("not hex: unexpected ") + shown + " at line " +
+                            std::to_string(line) + ", column " + std::to_string(i - lineStart + 1) +
+                            " (offset " + std::to_string(i) + ")");
+        }
         if (high < 0) {
             high = v;
         } else {

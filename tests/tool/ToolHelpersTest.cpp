@@ -46,6 +46,21 @@ TEST(HexText, RejectsWhatIsNotHex)
         EXPECT_TRUE(out.empty()) << text;
         EXPECT_EQ(error.rfind("not hex", 0), 0u) << error;
     }
+    struct Where {
+        const char* text;
+        const char* error;
+    };
+    const Where places[] = {
+        {"00 ff zz", "not hex: unexpected 'z' at line 1, column 7 (offset 6)"},
+        {"00ff\n00000010: 00", "not hex: unexpected ':' at line 2, column 9 (offset 13)"},
+        {"00\r\n\x7f", "not hex: unexpected byte 0x7F at line 2, column 1 (offset 4)"},
+    };
+    for (const Where& w : places) {
+        std::vector<uint8_t> out;
+        std::string error;
+        EXPECT_FALSE(parseHexText(w.text, std::strlen(w.text), &out, &error));
+        EXPECT_EQ(error, w.error);
+    }
     const uint8_t binary[] = {0x00, 0xFF, 0x41};
     EXPECT_FALSE(looksLikeText(binary, sizeof binary));
     EXPECT_TRUE(looksLikeText(reinterpret_cast<const uint8_t*>("00 ff\n"), 6));
