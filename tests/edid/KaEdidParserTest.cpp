@@ -132,6 +132,18 @@ TEST(EdidValidation, HeaderNeedsAFullBlock)
     EXPECT_FALSE(KaEdidParser().validate_header(Bytes(good.begin(), good.begin() + 8)));
 }
 
+TEST(EdidValidation, EveryHeaderByteIsCompared)
+{
+    const Bytes good = EdidBuilder().build();
+    for (size_t i = 0; i < 8; ++i) {
+        Bytes bytes = good;
+        bytes[i] = static_cast<uint8_t>(bytes[i] ^ 0x01);
+        ka_test::FixBlockChecksum(bytes, 0);
+        EXPECT_FALSE(KaEdidParser().validate_header(bytes)) << "header byte " << i;
+        EXPECT_FALSE(decode(bytes)) << "header byte " << i;
+    }
+}
+
 // --- Identity ----------------------------------------------------------------
 
 struct ManufacturerCase {
@@ -430,6 +442,33 @@ TEST(DisplayIdBlock, SectionChecksumBeyondTheBufferIsNotUsed)
     bytes[130] = 255;
     ka_test::FixBlockChecksum(bytes, 128);
     EXPECT_EQ(KaEdidParser().get_display_id_extension_block_ptr(bytes), nullptr);
+}
+
+TEST(DisplayIdBlock, SectionChecksumMayLieInTheNextBlockButNotPastTheEnd)
+{
+    // N = 123 puts the section checksum at block offset 128: the first byte of
+    // the following block, which here completes the section's sum.
+    ka_test::EdidBlock next = {};
+    Bytes bytes =
+        EdidBuilder().displayIdTiming(displayIdOf(2560, 1440, true)).extension(next).build();
+    ASSERT_EQ(bytes.size(), 384u);
+    bytes[130] = 123;
+    ka_test::FixBlockChecksum(bytes, 128);
+    unsigned sum = 0;
+    for (size_t i = 129; i < 256; ++i) {
+        sum += bytes[i];
+    }
+    bytes[256] = static_cast<uint8_t>((256 - (sum & 0xFF)) & 0xFF);
+    ka_test::FixBlockChecksum(bytes, 256);
+    const KaEdidParser parser;
+    EXPECT_EQ(parser.get_display_id_extension_block_ptr(bytes), bytes.data() + 128);
+
+    // Cut to 256 bytes the checksum byte lies just past the end. The vector
+    // keeps its storage, so a walk that read one byte too far would still
+    // find the completing value there and accept the block.
+    Bytes cut = bytes;
+    cut.resize(256);
+    EXPECT_EQ(parser.get_display_id_extension_block_ptr(cut), nullptr);
 }
 
 TEST(DisplayIdBlock, ExtensionCountIsNotConsulted)
