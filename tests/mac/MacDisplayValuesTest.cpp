@@ -92,14 +92,16 @@ TEST_P(RefreshRate, ModeRateElseDisplayLinkPeriod)
 
 INSTANTIATE_TEST_SUITE_P(
     Mac, RefreshRate,
-    ::testing::Values(RefreshCase{"mode", true, 59.94, true, 1, 30, 0, 59.94},
-                      RefreshCase{"mode zero, link", true, 0.0, true, 1001, 60000, 0,
-                                  60000.0 / 1001.0},
-                      RefreshCase{"no mode, link", false, 0.0, true, 1, 75, 0, 75.0},
-                      RefreshCase{"indefinite period", true, 0.0, true, 1001, 60000, 1, 0.0},
-                      RefreshCase{"no link", true, 0.0, false, 0, 0, 0, 0.0},
-                      RefreshCase{"tiny mode rate kept", true, 0.000001, false, 0, 0, 0, 0.000001},
-                      RefreshCase{"zero period", false, 0.0, true, 0, 60, 0, 0.0}),
+    ::testing::Values(
+        RefreshCase{"mode", true, 59.94, true, 1, 30, 0, 59.94},
+        RefreshCase{"mode zero, link", true, 0.0, true, 1001, 60000, 0, 60000.0 / 1001.0},
+        RefreshCase{"no mode, link", false, 0.0, true, 1, 75, 0, 75.0},
+        RefreshCase{"indefinite period", true, 0.0, true, 1001, 60000, 1, 0.0},
+        RefreshCase{"no link", true, 0.0, false, 0, 0, 0, 0.0},
+        RefreshCase{"tiny mode rate kept", true, 0.000001, false, 0, 0, 0, 0.000001},
+        RefreshCase{"zero period", false, 0.0, true, 0, 60, 0, 0.0},
+        RefreshCase{"mode rate at the threshold kept", true, 0.00001, true, 1, 75, 0, 0.00001},
+        RefreshCase{"mode rate under the threshold", true, 0.0000099, true, 1, 75, 0, 75.0}),
     [](const ::testing::TestParamInfo<RefreshCase>& info) {
         return "case" + std::to_string(info.index);
     });
@@ -152,7 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RotationCase{std::nan(""), 0},
                       RotationCase{std::numeric_limits<double>::infinity(), 0}));
 
-TEST(RotationRange, HugeAnglesStayWithinOneTurn)
+// World fixtures also for the tests below that only construct back-end
+// objects: the accounting check then proves they took nothing from macsim.
+class RotationRange : public MacWorldTest {};
+
+TEST_F(RotationRange, HugeAnglesStayWithinOneTurn)
 {
     KaScreenManagerMac manager;
     for (double degrees : {1e300, -1e300, 1e20, -3.5e9}) {
@@ -210,7 +216,9 @@ TEST_F(MacWorldTest, EnumerationStoresScaleAndRenderingSize)
 
 // ---- the screen record ----
 
-TEST(MacScreenRecord, AnswersItsOwnOperations)
+class MacScreenRecord : public MacWorldTest {};
+
+TEST_F(MacScreenRecord, AnswersItsOwnOperations)
 {
     const KaScreenMac screen(0x42, "", KaRectMake(-1920, 0, 1920, 1080), 32, 60.0,
                              KaScaleMake(1.5, 1.5), 90, nullptr);
@@ -226,7 +234,7 @@ TEST(MacScreenRecord, AnswersItsOwnOperations)
     EXPECT_TRUE(KaSizeEqual(screen.renderingSize(), KaSizeMake(2880, 1620)));
 }
 
-TEST(MacScreenRecord, RenderingSizeSaturatesInsteadOfOverflowing)
+TEST_F(MacScreenRecord, RenderingSizeSaturatesInsteadOfOverflowing)
 {
     const KaScreenMac screen(1, "IOService:/x", KaRectMake(0, 0, kMax, kMin), 24, 0.0,
                              KaScaleMake(2.0, 2.0), 0, nullptr);
