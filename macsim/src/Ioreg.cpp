@@ -1,6 +1,7 @@
 // Ioreg.cpp - a reader for `ioreg -l` text: node lines, property blocks and
 // the value syntax ("key" = value, {...}, (...), <hex>, numbers, strings,
 // Yes/No). Outside input: every error is reported with its line and column.
+#include "HexDigit.h"
 #include "State.h"
 
 #include <cstdlib>
@@ -87,17 +88,6 @@ struct Parser {
         return true;
     }
 
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     bool parseData(Value* out)
     {
         ++pos; // '<'
@@ -120,7 +110,7 @@ struct Parser {
                 ++pos;
                 continue;
             }
-            int h = hexValue(c);
+            int h = hexDigitValue(c);
             if (h < 0)
                 return fail("expected hex digits in data");
             if (high < 0) {
@@ -151,10 +141,10 @@ struct Parser {
             pos += 2;
             size_t digits = pos;
             uint64_t v = 0;
-            while (!atEnd() && hexValue(text[pos]) >= 0) {
+            while (!atEnd() && hexDigitValue(text[pos]) >= 0) {
                 if (pos - digits >= 16)
                     return fail("hex number too long");
-                v = v * 16 + static_cast<uint64_t>(hexValue(text[pos++]));
+                v = v * 16 + static_cast<uint64_t>(hexDigitValue(text[pos++]));
             }
             if (pos == digits)
                 return fail("expected hex digits after 0x");

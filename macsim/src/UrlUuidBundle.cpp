@@ -1,6 +1,7 @@
 // UrlUuidBundle.cpp - macsim's CFURL (file URLs with POSIX paths), CFUUID
 // and the main bundle.
 #include "CFTypes.h"
+#include "HexDigit.h"
 
 #include <unistd.h>
 
@@ -41,17 +42,6 @@ CFUUIDRef makeUuid(const uint8_t bytes[16])
     return u;
 }
 
-static int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool parseUuid(const std::string& text, uint8_t out[16])
 {
     // 8-4-4-4-12 hex digits.
@@ -66,7 +56,7 @@ bool parseUuid(const std::string& text, uint8_t out[16])
             ++i;
             continue;
         }
-        int hi = hexDigit(text[i]), lo = hexDigit(text[i + 1]);
+        int hi = hexDigitValue(text[i]), lo = hexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0 || b >= 16)
             return false;
         out[b++] = static_cast<uint8_t>(hi * 16 + lo);
