@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -80,6 +81,31 @@ bool readWholeFile(const std::string& path, std::string* text, std::string* erro
     return true;
 }
 
+// The common part of both find commands: opens the world, asks the library for
+// the count and then each match by index, saves when asked and prints the
+// matches (or noneText when there are none and the output is not JSON).
+int printMatches(const GlobalOptions& options, bool json,
+                 const std::function<uint32_t()>& countMatches,
+                 const std::function<KaScreen*(uint32_t)>& matchAt, const std::string& noneText)
+{
+    Session session(options);
+    std::string error;
+    if (!session.open(&error))
+        return fail(error);
+    std::vector<uint32_t> found;
+    const uint32_t count = countMatches();
+    for (uint32_t i = 0; i < count; ++i)
+        found.push_back(indexOf(matchAt(i)));
+    if (!session.saveIfAsked(&error))
+        return fail(error);
+    if (found.empty() && !json) {
+        std::cout << noneText << "\n";
+        return kExitOk;
+    }
+    printSelection(session, found, json);
+    return kExitOk;
+}
+
 } // namespace
 
 int runScreens(const GlobalOptions& options, bool json, const std::string& svgFile)
@@ -107,22 +133,12 @@ int runScreens(const GlobalOptions& options, bool json, const std::string& svgFi
 int runFindMonitor(const GlobalOptions& options, const std::string& serial,
                    const std::string& product, bool json)
 {
-    Session session(options);
-    std::string error;
-    if (!session.open(&error))
-        return fail(error);
-    std::vector<uint32_t> found;
-    const uint32_t count = KaGetScreenCountForMonitor(serial.c_str(), product.c_str());
-    for (uint32_t i = 0; i < count; ++i)
-        found.push_back(indexOf(KaGetScreenForMonitorAtIndex(serial.c_str(), product.c_str(), i)));
-    if (!session.saveIfAsked(&error))
-        return fail(error);
-    if (found.empty() && !json) {
-        std::cout << "no screen shows serial \"" << serial << "\" product \"" << product << "\"\n";
-        return kExitOk;
-    }
-    printSelection(session, found, json);
-    return kExitOk;
+    return printMatches(
+        options, json, [&] { return KaGetScreenCountForMonitor(serial.c_str(), product.c_str()); },
+        [&](uint32_t i) {
+            return KaGetScreenForMonitorAtIndex(serial.c_str(), product.c_str(), i);
+        },
+        "no screen shows serial \"" + serial + "\" product \"" + product + "\"");
 }
 
 int runFindPoint(const GlobalOptions& options, const std::string& pointText, bool json)
@@ -132,23 +148,11 @@ int runFindPoint(const GlobalOptions& options, const std::string& pointText, boo
     if (std::sscanf(pointText.c_str(), "%lld ,%lld %c", &x, &y, &tail) != 2 || x < INT32_MIN ||
         x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
         return fail("--point takes X,Y with two whole numbers, not \"" + pointText + "\"");
-    Session session(options);
-    std::string error;
-    if (!session.open(&error))
-        return fail(error);
     const KaPoint point = KaPointMake(static_cast<int32_t>(x), static_cast<int32_t>(y));
-    std::vector<uint32_t> found;
-    const uint32_t count = KaGetScreenCountForPoint(point);
-    for (uint32_t i = 0; i < count; ++i)
-        found.push_back(indexOf(KaGetScreenForPointAtIndex(point, i)));
-    if (!session.saveIfAsked(&error))
-        return fail(error);
-    if (found.empty() && !json) {
-        std::cout << "no screen contains (" << x << ", " << y << ")\n";
-        return kExitOk;
-    }
-    printSelection(session, found, json);
-    return kExitOk;
+    return printMatches(
+        options, json, [&] { return KaGetScreenCountForPoint(point); },
+        [&](uint32_t i) { return KaGetScreenForPointAtIndex(point, i); },
+        "no screen contains (" + std::to_string(x) + ", " + std::to_string(y) + ")");
 }
 
 int runProfile(const GlobalOptions& options, const std::string& index, const std::string& setPath,
