@@ -26,9 +26,16 @@ int runFindPoint(const GlobalOptions& options, const std::string& point, bool js
 // Shows the profile path; with setPath or clear, changes it first.
 int runProfile(const GlobalOptions& options, const std::string& index, const std::string& setPath,
                bool clear, bool json);
-// Prints the ramp as CSV; with csvFile or identity, sets it first.
-int runGamma(const GlobalOptions& options, const std::string& index, const std::string& csvFile,
-             bool identity);
+// How `gamma` changes the ramp: from a CSV file ("-" = standard input) whose
+// values are divided by `scale` (empty: 1), or to the identity; neither: no change.
+struct GammaChange {
+    std::string csvFile;
+    std::string scale;
+    bool identity = false;
+};
+// Prints the ramp as CSV (or JSON); with a change, sets it first.
+int runGamma(const GlobalOptions& options, const std::string& index, const GammaChange& change,
+             bool json);
 int runGamut(const GlobalOptions& options, const std::string& index, const std::string& svgFile);
 
 } // namespace karvo2

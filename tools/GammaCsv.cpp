@@ -1,6 +1,7 @@
 // GammaCsv.cpp - formatting and reading gamma ramps as CSV.
 #include "GammaCsv.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +41,11 @@ bool parseNumber(const std::string& field, double* value)
 std::string shortest(double v)
 {
     char text[40];
+    // Whole numbers as such: "100", not "1e+02".
+    if (v == std::floor(v) && std::fabs(v) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", v);
+        return text;
+    }
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, v);
         if (std::strtod(text, nullptr) == v)
@@ -59,7 +65,8 @@ std::string formatGammaCsv(const GammaRamp& ramp)
     return out;
 }
 
-bool parseGammaCsv(const std::string& text, GammaRamp* ramp, std::string* error)
+bool parseGammaCsv(const std::string& text, GammaRamp* ramp, std::string* error,
+                   size_t (*rowLines)[kRampSize])
 {
     // Lines end in LF, CRLF or a lone CR; a UTF-8 byte order mark may open the
     // file; blank lines are skipped (but counted, so line numbers match an editor's).
@@ -87,6 +94,7 @@ bool parseGammaCsv(const std::string& text, GammaRamp* ramp, std::string* error)
             first = 1;
     }
     GammaRamp parsed;
+    size_t lines[kRampSize] = {};
     for (size_t r = first; r < rows.size(); ++r) {
         std::vector<std::string> fields;
         std::stringstream row(rows[r].text);
@@ -113,6 +121,7 @@ bool parseGammaCsv(const std::string& text, GammaRamp* ramp, std::string* error)
             parsed.red[i] = values[0];
             parsed.green[i] = values[1];
             parsed.blue[i] = values[2];
+            lines[i] = rows[r].line;
         }
     }
     const size_t count = rows.size() - first;
@@ -122,6 +131,60 @@ bool parseGammaCsv(const std::string& text, GammaRamp* ramp, std::string* error)
         return false;
     }
     *ramp = parsed;
+    if (rowLines)
+        std::copy(lines, lines + kRampSize, *rowLines);
+    return true;
+}
+
+bool readGammaCsv(const std::string& text, double scale, GammaRamp* ramp, std::string* error)
+{
+    GammaRamp parsed;
+    size_t lines[kRampSize];
+    if (!parseGammaCsv(text, &parsed, error, &lines))
+        return false;
+    double* const channels[3] = {parsed.red, parsed.green, parsed.blue};
+    static const char* const names[3] = {"red", "green", "blue"};
+    // The largest whole-number scale every value fits, if any: 255, 65535 or 0.
+    double wholeScale = 255;
+    for (const double* channel : channels)
+        for (int i = 0; i < kRampSize; ++i) {
+            const double v = channel[i];
+            if (v < 0 || v > 65535 || v != std::floor(v))
+                wholeScale = 0;
+            else if (v > 255 && wholeScale == 255)
+                wholeScale = 65535;
+        }
+    for (int i = 0; i < kRampSize; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const double v = channels[c][i] / scale;
+            if (v >= 0 && v <= 1) {
+                channels[c][i] = v;
+                continue;
+            }
+            std::string value = shortest(channels[c][i]);
+            if (scale != 1)
+                value += " / " + shortest(scale) + " = " + shortest(v);
+            *error = "line " + std::to_string(lines[i]) + ", entry " + std::to_string(i) + ": " +
+                     names[c] + " " + value + " is outside 0 to 1";
+            if (wholeScale > 0) {
+                const std::string n = wholeScale == 255 ? "255" : "65535";
+                *error +=
+                    "; the table looks like a 0\u2013" + n + " scale (give --scale " + n + ")";
+            }
+            return false;
+        }
+    *ramp = parsed;
+    return true;
+}
+
+bool parseGammaScale(const std::string& text, double* scale, std::string* error)
+{
+    double v = 0;
+    if (!parseNumber(text, &v) || !(v > 0)) {
+        *error = "--scale takes a number above 0, such as 255 or 65535, not \"" + text + "\"";
+        return false;
+    }
+    *scale = v;
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "AtomicFile.h"
 #include "GammaCsv.h"
+#include "JsonReport.h"
 #include "Session.h"
 #include "Svg.h"
 
@@ -50,32 +51,37 @@ uint32_t indexOf(KaScreen* screen)
 // A gamma CSV is a few kilobytes; more than this is not one (and /dev/zero never ends).
 constexpr size_t kMaxCsvBytes = 1 << 20;
 
+// Reads a whole gamma CSV from `path`, or standard input for "-".
 bool readWholeFile(const std::string& path, std::string* text, std::string* error)
 {
+    const bool fromStdin = path == "-";
+    const std::string name = fromStdin ? "<stdin>" : path;
     std::string reason;
-    if (!openableFile(path, &reason)) {
-        *error = "cannot read " + path + ": " + reason;
+    if (!fromStdin && !openableFile(path, &reason)) {
+        *error = "cannot read " + name + ": " + reason;
         return false;
     }
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!f) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
+        *error = "cannot read " + name + ": " + std::strerror(errno);
         return false;
     }
     char chunk[8192];
     size_t n = 0;
     text->clear();
+    errno = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text->size() <= kMaxCsvBytes)
         text->append(chunk, n);
     const bool failed = std::ferror(f) != 0;
     const int saved = errno;
-    std::fclose(f);
+    if (!fromStdin)
+        std::fclose(f);
     if (failed) {
-        *error = "cannot read " + path + ": " + std::strerror(saved ? saved : EIO);
+        *error = "cannot read " + name + ": " + std::strerror(saved ? saved : EIO);
         return false;
     }
     if (text->size() > kMaxCsvBytes) {
-        *error = path + ": larger than 1 MiB, not a CSV of 256 rows";
+        *error = name + ": larger than 1 MiB, not a CSV of 256 rows";
         return false;
     }
     return true;
@@ -193,18 +199,22 @@ int runProfile(const GlobalOptions& options, const std::string& index, const std
     return kExitOk;
 }
 
-int runGamma(const GlobalOptions& options, const std::string& index, const std::string& csvFile,
-             bool identity)
+int runGamma(const GlobalOptions& options, const std::string& index, const GammaChange& change,
+             bool json)
 {
     GammaRamp ramp;
     std::string error;
-    if (!csvFile.empty()) {
-        std::string text;
-        if (!readWholeFile(csvFile, &text, &error))
+    if (!change.csvFile.empty()) {
+        double scale = 1;
+        if (!change.scale.empty() && !parseGammaScale(change.scale, &scale, &error))
             return fail(error);
-        if (!parseGammaCsv(text, &ramp, &error))
-            return fail(csvFile + ": " + error);
-    } else if (identity) {
+        std::string text;
+        if (!readWholeFile(change.csvFile, &text, &error))
+            return fail(error);
+        if (!readGammaCsv(text, scale, &ramp, &error))
+            return fail((change.csvFile == "-" ? std::string("<stdin>") : change.csvFile) + ": " +
+                        error);
+    } else if (change.identity) {
         ramp = identityRamp();
     }
     Session session(options);
@@ -216,7 +226,7 @@ int runGamma(const GlobalOptions& options, const std::string& index, const std::
         return fail(error);
     if (!KaSupportsScreenGraphicsCardGamma(screen))
         return fail("screen " + index + " has no graphics-card gamma table");
-    if (!csvFile.empty() || identity) {
+    if (!change.csvFile.empty() || change.identity) {
         if (!KaSetScreenGraphicsCardGamma(screen, &ramp.red, &ramp.green, &ramp.blue))
             return fail("screen " + index + ": the display services refused the gamma ramp");
     }
@@ -225,7 +235,10 @@ int runGamma(const GlobalOptions& options, const std::string& index, const std::
         return fail("screen " + index + ": the gamma ramp cannot be read");
     if (!session.saveIfAsked(&error))
         return fail(error);
-    std::cout << formatGammaCsv(current);
+    if (json)
+        printJson(gammaToJson(n, current));
+    else
+        std::cout << formatGammaCsv(current);
     return kExitOk;
 }
 

@@ -84,13 +84,23 @@ int main(int argc, char** argv)
     profile->add_flag("--clear", profileClear, "Remove the custom profile")->excludes(setProfile);
 
     CLI::App* gamma = addCommand("gamma", "Print (as CSV) or change the gamma ramp of screen N");
-    std::string gammaIndex, gammaCsv;
-    bool gammaIdentity = false;
+    std::string gammaIndex;
+    GammaChange gammaChange;
     gamma->add_option("N", gammaIndex, "Screen index")->type_name("INDEX")->required();
+    gamma->add_flag("--json", json, "Print the ramp as one JSON document");
     CLI::Option* setGamma =
-        gamma->add_option("--set", gammaCsv, "Load the ramp from a CSV of 256 rows r,g,b")
+        gamma
+            ->add_option(
+                "--set", gammaChange.csvFile,
+                "Load the ramp from a CSV of 256 rows r,g,b, each from 0 to 1 (- is stdin)")
             ->type_name("FILE");
-    gamma->add_flag("--identity", gammaIdentity, "Load the identity ramp")->excludes(setGamma);
+    gamma
+        ->add_option("--scale", gammaChange.scale,
+                     "Divide the CSV's values by N first (255 or 65535 for integer tables)")
+        ->type_name("N")
+        ->needs(setGamma);
+    gamma->add_flag("--identity", gammaChange.identity, "Load the identity ramp")
+        ->excludes(setGamma);
 
     CLI::App* gamut =
         addCommand("gamut", "Draw the monitor gamut of screen N on the CIE 1931 diagram");
@@ -113,12 +123,9 @@ int main(int argc, char** argv)
             throw CLI::ValidationError("find needs --serial S --product P, or --point X,Y");
         // An empty file name would otherwise quietly mean "not given".
         const std::pair<CLI::Option*, const std::string*> paths[] = {
-            {worldOption, &global.worldFile},
-            {saveOption, &global.saveFile},
-            {screensSvgOption, &screensSvg},
-            {setProfile, &profilePath},
-            {setGamma, &gammaCsv},
-            {gamutSvgOption, &gamutSvgFile}};
+            {worldOption, &global.worldFile}, {saveOption, &global.saveFile},
+            {screensSvgOption, &screensSvg},  {setProfile, &profilePath},
+            {setGamma, &gammaChange.csvFile}, {gamutSvgOption, &gamutSvgFile}};
         for (const auto& p : paths)
             if (p.first->count() > 0 && p.second->empty())
                 throw CLI::ValidationError(p.first->get_name() +
@@ -143,7 +150,7 @@ int main(int argc, char** argv)
         if (profile->parsed())
             return runProfile(global, profileIndex, profilePath, profileClear, json);
         if (gamma->parsed())
-            return runGamma(global, gammaIndex, gammaCsv, gammaIdentity);
+            return runGamma(global, gammaIndex, gammaChange, json);
         if (gamut->parsed())
             return runGamut(global, gamutIndex, gamutSvgFile);
         return kExitError;

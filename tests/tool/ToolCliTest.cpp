@@ -192,6 +192,71 @@ TEST_F(ToolTest, GammaPrintsSetsAndRejects)
     expectOneErrorLine(tool("gamma 1"), "no graphics-card gamma table");
 }
 
+TEST_F(ToolTest, GammaSetRefusesOtherScalesAndReadsStandardInput)
+{
+    std::string bytes = "red,green,blue\n", words;
+    for (int i = 0; i < 256; ++i) {
+        bytes += std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(255 - i) + "\n";
+        words += std::to_string(i * 257) + ",0,0\n";
+    }
+    writeText(dir.file("bytes.csv"), bytes);
+    writeText(dir.file("words.csv"), words);
+    struct Case {
+        std::string args;
+        std::string stdinFile;
+        std::string error;   // empty: accepted
+        std::string lastRow; // the ramp printed after it is set
+    };
+    const Case cases[] = {
+        {"gamma 0 --set bytes.csv", "",
+         "bytes.csv: line 2, entry 0: blue 255 is outside 0 to 1; the table looks like a "
+         "0\u2013255 scale (give --scale 255)",
+         ""},
+        {"gamma 0 --set words.csv --scale 255", "",
+         "words.csv: line 2, entry 1: red 257 / 255 = 1.007843137254902 is outside 0 to 1; the "
+         "table looks like a 0\u201365535 scale (give --scale 65535)",
+         ""},
+        {"gamma 0 --set bytes.csv --scale 255", "", "", "1,1,0"},
+        {"gamma 0 --set words.csv --scale 65535", "", "", "1,0,0"},
+        {"gamma 0 --set - --scale 255", "bytes.csv", "", "1,1,0"},
+        {"gamma 0 --set -", "bytes.csv", "<stdin>: line 2, entry 0: blue 255 is outside", ""},
+        {"gamma 0 --set -", "", "<stdin>: expected 256 rows of three numbers, found 0 rows", ""},
+        {"gamma 0 --set - --scale 0", "bytes.csv",
+         "--scale takes a number above 0, such as 255 or 65535, not \"0\"", ""},
+        {"gamma 0 --set bytes.csv --scale -255", "", "--scale takes a number above 0", ""},
+        {"gamma 0 --scale 255", "", "--scale requires --set", ""},
+        {"gamma 0 --identity --scale 255", "", "--scale requires --set", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ToolRun run = tool(c.args, c.stdinFile.empty() ? "" : dir.file(c.stdinFile));
+        if (!c.error.empty()) {
+            expectOneErrorLine(run, c.error);
+            EXPECT_TRUE(run.out.empty()) << run.out;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), c.lastRow + "\n");
+    }
+}
+
+TEST_F(ToolTest, GammaJsonHoldsThreeTablesOf256)
+{
+    const ToolRun run = tool("gamma 0 --identity --json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json j = parse(run);
+    EXPECT_EQ(run.out.rfind("{\n  \"schemaVersion\": 1,\n", 0), 0u) << run.out.substr(0, 40);
+    EXPECT_EQ(j["index"], 0);
+    for (const char* channel : {"red", "green", "blue"}) {
+        ASSERT_EQ(j[channel].size(), 256u) << channel;
+        EXPECT_EQ(j[channel][0], 0.0);
+        EXPECT_NEAR(double(j[channel][51]), 0.2, 1e-6);
+        EXPECT_EQ(j[channel][255], 1.0);
+    }
+    expectOneErrorLine(tool("gamma 1 --json"), "no graphics-card gamma table");
+}
+
 TEST_F(ToolTest, ErrorsGiveOneLineAndStatusTwo)
 {
     expectOneErrorLine(tool("profile 7"), "no screen 7");

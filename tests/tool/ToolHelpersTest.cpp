@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -149,4 +150,94 @@ TEST(TextTable, ShortensTheWidestColumnToFit)
     for (std::string line; std::getline(lines, line);)
         EXPECT_LE(line.size(), 40u) << line;
     EXPECT_NE(out.str().find("aaa..."), std::string::npos);
+}
+
+// 256 rows "f(i),g(i),h(i)" from a function of the row.
+static std::string csvOf(std::string (*row)(int))
+{
+    std::string text = "red,green,blue\n";
+    for (int i = 0; i < kRampSize; ++i)
+        text += row(i) + "\n";
+    return text;
+}
+
+TEST(GammaCsv, RefusesValuesOutsideZeroToOneAndNamesTheScale)
+{
+    const std::string bytes = csvOf([](int i) { return std::to_string(i) + ",0,0"; });
+    const std::string words =
+        csvOf([](int i) { return "0," + std::to_string(i * 257) + "," + std::to_string(i % 2); });
+    const std::string mixed = csvOf([](int i) { return std::to_string(i) + ",0.5,0"; });
+    const std::string negative =
+        csvOf([](int i) -> std::string { return i == 9 ? "0,0,-0.25" : "0,0,0"; });
+    const std::string huge =
+        csvOf([](int i) -> std::string { return i == 3 ? "70000,0,0" : "0,0,0"; });
+    struct Case {
+        std::string text;
+        double scale;
+        std::string error; // empty: accepted
+    };
+    const Case cases[] = {
+        // The line counts the header; the entry is the ramp index.
+        {bytes, 1,
+         "line 4, entry 2: red 2 is outside 0 to 1; the table looks like a 0\u2013255 scale "
+         "(give --scale 255)"},
+        {bytes, 255, ""},
+        {bytes, 65535, ""},
+        {bytes, 200,
+         "line 203, entry 201: red 201 / 200 = 1.005 is outside 0 to 1; the table looks like a "
+         "0\u2013255 scale (give --scale 255)"},
+        {words, 1,
+         "line 3, entry 1: green 257 is outside 0 to 1; the table looks like a 0\u201365535 scale "
+         "(give --scale 65535)"},
+        {words, 255,
+         "line 3, entry 1: green 257 / 255 = 1.007843137254902 is outside 0 to 1; "
+         "the table looks like a 0\u201365535 scale (give --scale 65535)"},
+        {words, 65535, ""},
+        // Fractions or negative values are no integer scale: no hint.
+        {mixed, 1, "line 4, entry 2: red 2 is outside 0 to 1"},
+        {negative, 1, "line 11, entry 9: blue -0.25 is outside 0 to 1"},
+        {negative, 255, "line 11, entry 9: blue -0.25 / 255 = -0.000980392156862745 is outside"},
+        {huge, 1, "line 5, entry 3: red 70000 is outside 0 to 1"},
+        // Malformed tables keep their own reasons.
+        {"1,2,3\n", 1, "found 1 row"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        GammaRamp ramp;
+        std::string error;
+        const bool ok = readGammaCsv(c.text, c.scale, &ramp, &error);
+        EXPECT_EQ(ok, c.error.empty()) << error;
+        if (c.error.empty())
+            continue;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (c.error.find("give") == std::string::npos)
+            EXPECT_EQ(error.find("looks like"), std::string::npos) << error;
+    }
+    GammaRamp ramp;
+    std::string error;
+    ASSERT_TRUE(readGammaCsv(words, 65535, &ramp, &error)) << error;
+    EXPECT_EQ(ramp.green[255], 1.0);
+    EXPECT_EQ(ramp.blue[1], 1 / 65535.0);
+    ASSERT_TRUE(readGammaCsv(formatGammaCsv(identityRamp()), 1, &ramp, &error)) << error;
+    EXPECT_EQ(ramp.red[255], 1.0);
+    EXPECT_EQ(ramp.red[0], 0.0);
+}
+
+TEST(GammaCsv, ScaleIsAPositivePlainNumber)
+{
+    for (const char* good : {"255", "65535", "1", "0.5", "1e3"}) {
+        double scale = 0;
+        std::string error;
+        EXPECT_TRUE(parseGammaScale(good, &scale, &error)) << good << ": " << error;
+        EXPECT_EQ(scale, std::strtod(good, nullptr));
+    }
+    for (const char* bad : {"", "0", "-255", "-0", "inf", "nan", "0x10", "255x", "1e999"}) {
+        double scale = 7;
+        std::string error;
+        EXPECT_FALSE(parseGammaScale(bad, &scale, &error)) << bad;
+        EXPECT_EQ(error,
+                  std::string("--scale takes a number above 0, such as 255 or 65535, not \"") +
+                      bad + "\"");
+        EXPECT_EQ(scale, 7);
+    }
 }
