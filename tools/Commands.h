@@ -18,11 +18,18 @@ void reportError(const std::string& message);
 
 struct GlobalOptions;
 
+// How a listing of screens is printed: one JSON document, or tables; `wide`
+// keeps every value whole on a terminal too.
+struct OutputForm {
+    bool json = false;
+    bool wide = false;
+};
+
 int runEdid(const std::vector<std::string>& files, bool json);
-int runScreens(const GlobalOptions& options, bool json, const std::string& svgFile);
+int runScreens(const GlobalOptions& options, const OutputForm& form, const std::string& svgFile);
 int runFindMonitor(const GlobalOptions& options, const std::string& serial,
-                   const std::string& product, bool json);
-int runFindPoint(const GlobalOptions& options, const std::string& point, bool json);
+                   const std::string& product, const OutputForm& form);
+int runFindPoint(const GlobalOptions& options, const std::string& point, const OutputForm& form);
 // Shows the profile path; with setPath or clear, changes it first.
 int runProfile(const GlobalOptions& options, const std::string& index, const std::string& setPath,
                bool clear, bool json);

@@ -6,6 +6,7 @@
 #include "JsonReport.h"
 #include "Session.h"
 #include "Svg.h"
+#include "TextTable.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,19 +24,19 @@ int fail(const std::string& message)
     return kExitError;
 }
 
-void printSelection(const Session& session, const std::vector<uint32_t>& indices, bool json)
+void printSelection(const Session& session, const std::vector<uint32_t>& indices,
+                    const OutputForm& form)
 {
     std::vector<ScreenFacts> chosen;
     for (uint32_t i : indices)
         chosen.push_back(session.screens()[i]);
-    if (json) {
+    if (form.json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const ScreenFacts& s : chosen)
             list.push_back(screenToJson(s));
-        std::cout << nlohmann::ordered_json{{"screens", list}}.dump(2, ' ', false, kInvalidUtf8)
-                  << '\n';
+        printJson({{"screens", list}});
     } else {
-        printScreenTables(std::cout, chosen);
+        printScreenTables(std::cout, chosen, outputWidth(form.wide));
     }
 }
 
@@ -90,7 +91,7 @@ bool readWholeFile(const std::string& path, std::string* text, std::string* erro
 // The common part of both find commands: opens the world, asks the library for
 // the count and then each match by index, saves when asked and prints the
 // matches (or noneText when there are none and the output is not JSON).
-int printMatches(const GlobalOptions& options, bool json,
+int printMatches(const GlobalOptions& options, const OutputForm& form,
                  const std::function<uint32_t()>& countMatches,
                  const std::function<KaScreen*(uint32_t)>& matchAt, const std::string& noneText)
 {
@@ -104,17 +105,17 @@ int printMatches(const GlobalOptions& options, bool json,
         found.push_back(indexOf(matchAt(i)));
     if (!session.saveIfAsked(&error))
         return fail(error);
-    if (found.empty() && !json) {
+    if (found.empty() && !form.json) {
         std::cout << noneText << "\n";
         return kExitOk;
     }
-    printSelection(session, found, json);
+    printSelection(session, found, form);
     return kExitOk;
 }
 
 } // namespace
 
-int runScreens(const GlobalOptions& options, bool json, const std::string& svgFile)
+int runScreens(const GlobalOptions& options, const OutputForm& form, const std::string& svgFile)
 {
     Session session(options);
     std::string error;
@@ -129,25 +130,25 @@ int runScreens(const GlobalOptions& options, bool json, const std::string& svgFi
     std::vector<uint32_t> all;
     for (const ScreenFacts& s : session.screens())
         all.push_back(s.index);
-    if (svgFile.empty() || json)
-        printSelection(session, all, json);
+    if (svgFile.empty() || form.json)
+        printSelection(session, all, form);
     else
         std::cout << "wrote " << svgFile << " (" << all.size() << " screens)\n";
     return kExitOk;
 }
 
 int runFindMonitor(const GlobalOptions& options, const std::string& serial,
-                   const std::string& product, bool json)
+                   const std::string& product, const OutputForm& form)
 {
     return printMatches(
-        options, json, [&] { return KaGetScreenCountForMonitor(serial.c_str(), product.c_str()); },
+        options, form, [&] { return KaGetScreenCountForMonitor(serial.c_str(), product.c_str()); },
         [&](uint32_t i) {
             return KaGetScreenForMonitorAtIndex(serial.c_str(), product.c_str(), i);
         },
         "no screen shows serial \"" + serial + "\" product \"" + product + "\"");
 }
 
-int runFindPoint(const GlobalOptions& options, const std::string& pointText, bool json)
+int runFindPoint(const GlobalOptions& options, const std::string& pointText, const OutputForm& form)
 {
     long long x = 0, y = 0;
     char tail = 0;
@@ -156,7 +157,7 @@ int runFindPoint(const GlobalOptions& options, const std::string& pointText, boo
         return fail("--point takes X,Y with two whole numbers, not \"" + pointText + "\"");
     const KaPoint point = KaPointMake(static_cast<int32_t>(x), static_cast<int32_t>(y));
     return printMatches(
-        options, json, [&] { return KaGetScreenCountForPoint(point); },
+        options, form, [&] { return KaGetScreenCountForPoint(point); },
         [&](uint32_t i) { return KaGetScreenForPointAtIndex(point, i); },
         "no screen contains (" + std::to_string(x) + ", " + std::to_string(y) + ")");
 }

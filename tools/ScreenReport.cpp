@@ -130,7 +130,45 @@ static std::string shortDateText(const KaManufactureYear& date)
     return "-";
 }
 
-void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens)
+const char* const kScreenColumnsHelp = R"(Columns of the tables:
+  #          the screen's index, in the library's order; profile, gamma and gamut take it
+  display    the CoreGraphics display identifier
+  bounds     (x, y) width x height of the screen on the desktop, in points
+  pixels     the rendering size in device pixels
+  scale      the backing scale factor (2.0 on a Retina screen)
+  Hz         the refresh rate
+  rot        the rotation in degrees
+  bpp        the colour depth in bits per pixel
+  flags      main: the main screen; mirror: part of a mirror set
+  maker      the three-letter manufacturer code of the monitor (from its EDID)
+  product    the monitor's product name
+  serial     its serial number text, or the numeric serial when it has no text
+  preferred  the monitor's preferred resolution
+  size       the physical image size, with its diagonal in inches
+  made       week and year of manufacture (2023-W40), the year alone, or the model year (MY 2018)
+  Zelvo      yes when the monitor comes from the library's own maker, Zelvo
+             (manufacturer code QVA, QVB, QVC or QVD)
+  source     where the monitor record came from. The library does not say, so the tool
+             infers it from what a client can see:
+             IOKit EDID: the record holds EDID bytes, which only the display service gives;
+             CoreDisplay: CoreDisplay was asked about the display, which the library does
+               only when the other sources gave nothing;
+             AppleCLCD2 or IOMobileFramebufferShim: otherwise, the class of the registry
+               service at the screen's location, whose display attributes filled the record;
+             none: the screen has no record; unknown: nothing above fits
+  gamma      entries of the graphics-card gamma table; none when there is no table
+  profile    the colour profile file in use
+  location   the display's path in the IOKit registry
+A file or pipe gets every value whole; a terminal gets tables cut to its width
+(--wide keeps them whole there too).)";
+
+const char* const kMonitorLegend =
+    "Zelvo: made by the library's own maker (codes QVA-QVD). source: where the record came "
+    "from, inferred (IOKit EDID: it holds EDID bytes; CoreDisplay: CoreDisplay was asked; "
+    "AppleCLCD2/IOMobileFramebufferShim: class of the service at the location); "
+    "see karvo2 screens --help.";
+
+void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens, size_t width)
 {
     if (screens.empty()) {
         out << "no screens\n";
@@ -181,13 +219,18 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
                     s.profilePath.empty() ? "-" : printableText(s.profilePath)});
         locations.add({index, s.location.empty() ? "-" : printableText(s.location)});
     }
-    geometry.print(out, 100);
+    geometry.print(out, width);
     out << '\n';
-    monitor.print(out, 100);
+    monitor.print(out, width);
+    bool anyRecord = false;
+    for (const ScreenFacts& s : screens)
+        anyRecord = anyRecord || s.hasEdid;
+    if (anyRecord)
+        out << wrapText(kMonitorLegend, width);
     out << '\n';
-    system.print(out, 100);
+    system.print(out, width);
     out << '\n';
-    locations.print(out, 100);
+    locations.print(out, width);
 }
 
 } // namespace karvo2

@@ -60,8 +60,15 @@ std::string sourceOfRecord(bool hasEdid, const EdidFacts& edid, uint32_t display
                            const std::string& location, const EnumerationEvidence& evidence);
 
 nlohmann::ordered_json screenToJson(const ScreenFacts& s);
-// The three tables (geometry, monitor, profile and gamma), each within 100 columns.
-void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens);
+// The four tables (geometry, monitor, gamma and profile, location), each line
+// within `width` (see outputWidth()); under the monitor table, when any screen
+// has a record, the legend of its columns.
+void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens, size_t width);
+
+// What every column of those tables means, for `screens --help`.
+extern const char* const kScreenColumnsHelp;
+// The line under the monitor table.
+extern const char* const kMonitorLegend;
 
 // "12.3" style helpers shared by the commands.
 std::string fixed(double v, int decimals);

@@ -2,12 +2,16 @@
 #include "TextTable.h"
 
 #include <algorithm>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace karvo2 {
 namespace {
 
 constexpr size_t kGap = 2;
-constexpr size_t kMinColumn = 6;
+// A cut cell keeps at least one character before its "...".
+constexpr size_t kMinColumn = 4;
 
 std::string fit(const std::string& cell, size_t width)
 {
@@ -19,6 +23,30 @@ std::string fit(const std::string& cell, size_t width)
 }
 
 } // namespace
+
+size_t outputWidth(bool wide)
+{
+    if (wide || !isatty(STDOUT_FILENO))
+        return kWholeValues;
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return kDefaultTerminalWidth;
+}
+
+std::string wrapText(const std::string& text, size_t width)
+{
+    std::istringstream words(text);
+    std::string out, line;
+    for (std::string word; words >> word;) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + '\n';
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return line.empty() ? out : out + line + '\n';
+}
 
 TextTable::TextTable(std::vector<std::string> header)
 {

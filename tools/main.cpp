@@ -1,5 +1,6 @@
 // main.cpp - the karvo2 command line: parses the arguments and runs one command.
 #include "Commands.h"
+#include "ScreenReport.h"
 #include "Session.h"
 
 #include <CLI/CLI.hpp>
@@ -53,9 +54,13 @@ int main(int argc, char** argv)
         return c;
     };
 
+    bool wide = false;
+    const char* wideHelp = "Keep every value whole on a terminal too (a file or pipe always does)";
     CLI::App* screens = addCommand("screens", "List every screen in the library's order");
     std::string screensSvg;
     screens->add_flag("--json", json, "Print one JSON document");
+    screens->add_flag("--wide", wide, wideHelp);
+    screens->footer(kScreenColumnsHelp);
     CLI::Option* screensSvgOption =
         screens->add_option("--svg", screensSvg, "Draw the desktop arrangement into this SVG file")
             ->type_name("FILE");
@@ -63,6 +68,7 @@ int main(int argc, char** argv)
     CLI::App* find = addCommand("find", "The screens showing a monitor, or containing a point");
     std::string serial, product, point;
     find->add_flag("--json", json, "Print one JSON document");
+    find->add_flag("--wide", wide, wideHelp);
     CLI::Option* serialOption =
         find->add_option("--serial", serial, "Serial number text of the monitor")->type_name("S");
     CLI::Option* productOption =
@@ -142,11 +148,12 @@ int main(int argc, char** argv)
     auto run = [&]() -> int {
         if (edid->parsed())
             return runEdid(edidFiles, json);
+        const OutputForm form{json, wide};
         if (screens->parsed())
-            return runScreens(global, json, screensSvg);
+            return runScreens(global, form, screensSvg);
         if (find->parsed())
-            return pointOption->count() ? runFindPoint(global, point, json)
-                                        : runFindMonitor(global, serial, product, json);
+            return pointOption->count() ? runFindPoint(global, point, form)
+                                        : runFindMonitor(global, serial, product, form);
         if (profile->parsed())
             return runProfile(global, profileIndex, profilePath, profileClear, json);
         if (gamma->parsed())

@@ -6,9 +6,11 @@
 #include <macsim/macsim.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
@@ -65,7 +67,34 @@ protected:
     std::string world;
 };
 
-TEST_F(ToolTest, ScreensTableShowsEveryScreenWithinHundredColumns)
+// Runs the tool on a terminal `columns` wide (through script(1)); the output
+// with its carriage returns removed, or nullopt when no terminal can be made.
+std::optional<std::string> runOnTerminal(const ScratchDir& dir, int columns,
+                                         const std::string& args)
+{
+    const std::string out = dir.file("terminal.txt");
+    const std::string inner =
+        "stty cols " + std::to_string(columns) + " && " + shellQuote(KARVO2_TOOL) + " " + args;
+    const std::string command = "cd " + shellQuote(dir.path()) + " && script -qec " +
+                                shellQuote(inner) + " /dev/null </dev/null >" + shellQuote(out) +
+                                " 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return std::nullopt;
+    std::string text = readText(out);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+size_t longestLine(const std::string& text)
+{
+    size_t longest = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        longest = std::max(longest, line.size());
+    return longest;
+}
+
+TEST_F(ToolTest, ScreensTableShowsEveryScreen)
 {
     const ToolRun run = tool("screens");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -73,10 +102,93 @@ TEST_F(ToolTest, ScreensTableShowsEveryScreenWithinHundredColumns)
     EXPECT_NE(run.out.find("(no monitor data)"), std::string::npos);
     EXPECT_NE(run.out.find("IOKit EDID"), std::string::npos);
     EXPECT_NE(run.out.find("(-1280, 0) 1280x1024"), std::string::npos);
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);)
-        EXPECT_LE(line.size(), 100u) << line;
     EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+TEST(ToolDemoWorld, TablesAreWholeInFilesAndKeepToTheTerminal)
+{
+    ScratchDir dir;
+    std::vector<std::string> locations;
+    const json screens = json::parse(runTool(dir, "screens --json").out)["screens"];
+    for (const json& s : screens)
+        if (!std::string(s["location"]).empty())
+            locations.push_back(s["location"]);
+    ASSERT_EQ(locations.size(), 3u);
+    auto expectWhole = [&](const std::string& out) {
+        for (const std::string& location : locations)
+            EXPECT_NE(out.find("  " + location + "\n"), std::string::npos) << location;
+        EXPECT_EQ(out.find("..."), std::string::npos) << out;
+    };
+    // A file or a pipe gets every value whole, with and without --wide.
+    for (const char* args : {"screens", "screens --wide", "find --point 1600,0 --wide"}) {
+        SCOPED_TRACE(args);
+        const ToolRun run = runTool(dir, args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        if (std::string(args).rfind("find", 0) == 0)
+            EXPECT_NE(run.out.find("  " + locations[1] + "\n"), std::string::npos) << run.out;
+        else
+            expectWhole(run.out);
+    }
+    if (!runOnTerminal(dir, 80, "screens"))
+        GTEST_SKIP() << "script(1) cannot open a terminal here";
+    struct Case {
+        int columns; // as stty sets them; 0: the terminal cannot say
+        std::string args;
+        size_t widest; // 0: values whole
+    };
+    const Case cases[] = {
+        {80, "screens", 80}, {60, "find --point 1600,0", 60}, {0, "screens", 100},
+        {300, "screens", 0}, {80, "screens --wide", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " columns: " + c.args);
+        const std::optional<std::string> out = runOnTerminal(dir, c.columns, c.args);
+        ASSERT_TRUE(out);
+        EXPECT_NE(out->find("#  location\n"), std::string::npos) << *out;
+        if (c.widest == 0) {
+            expectWhole(*out);
+        } else {
+            EXPECT_LE(longestLine(*out), c.widest) << *out;
+            EXPECT_NE(out->find("..."), std::string::npos) << *out;
+        }
+    }
+}
+
+TEST_F(ToolTest, ColumnsAreExplainedInHelpAndUnderTheMonitorTable)
+{
+    const ToolRun help = tool("screens --help");
+    ASSERT_EQ(help.status, 0) << help.err;
+    // Every column heading of the four tables has its line in the help.
+    for (const char* column :
+         {"#",    "display", "bounds", "pixels",  "scale",   "Hz",        "rot",
+          "bpp",  "flags",   "maker",  "product", "serial",  "preferred", "size",
+          "made", "Zelvo",   "source", "gamma",   "profile", "location"}) {
+        const std::regex line("\n  " + std::regex_replace(column, std::regex("#"), "\\#") +
+                              " +[a-z(]");
+        EXPECT_TRUE(std::regex_search(help.out, line)) << column;
+    }
+    for (const char* words : {"library's own maker", "QVA", "infers it", "holds EDID bytes",
+                              "CoreDisplay was asked", "class of the registry", "--wide"})
+        EXPECT_NE(help.out.find(words), std::string::npos) << words;
+
+    // The legend follows the monitor table when a screen has a record, on one line in a file.
+    const std::string legend = "Zelvo: made by the library's own maker";
+    ToolRun run = tool("screens");
+    const size_t at = run.out.find(legend);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_LT(run.out.rfind("(no monitor data)", at), at);
+    EXPECT_EQ(run.out.find('\n', at), run.out.find("see karvo2 screens --help.\n", at) + 26);
+    EXPECT_LT(run.out.find('\n', at), run.out.find("#  gamma"));
+    // A world without any record has no legend.
+    macsim::reset();
+    macsim::addDisplay(1, 0, 0, 800, 600);
+    std::string error;
+    ASSERT_TRUE(macsim::saveWorldFile(dir.file("bare.plist"), &error)) << error;
+    macsim::reset();
+    run = runTool(dir, "--world bare.plist screens");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("(no monitor data)"), std::string::npos);
+    EXPECT_EQ(run.out.find(legend), std::string::npos) << run.out;
 }
 
 TEST_F(ToolTest, ScreensJsonCarriesEveryField)
