@@ -43,7 +43,10 @@ struct GammaChange {
 // Prints the ramp as CSV (or JSON); with a change, sets it first.
 int runGamma(const GlobalOptions& options, const std::string& index, const GammaChange& change,
              bool json);
-int runGamut(const GlobalOptions& options, const std::string& index, const std::string& svgFile);
+// Prints the gamut's numbers (as text or JSON); with svgFile, draws it there and
+// says so instead of the text.
+int runGamut(const GlobalOptions& options, const std::string& index, const std::string& svgFile,
+             bool json);
 
 } // namespace karvo2
 

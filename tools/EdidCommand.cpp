@@ -3,6 +3,7 @@
 
 #include "EdidInput.h"
 #include "EdidReport.h"
+#include "JsonReport.h"
 #include "libkarvo2.h"
 
 #include <iostream>
@@ -17,24 +18,28 @@ int runEdid(const std::vector<std::string>& files, bool json)
     bool stdinRead = false;
     for (const std::string& file : files) {
         const std::string name = file == "-" ? "<stdin>" : file.empty() ? "\"\"" : file;
+        // A file that fails is named on stderr and, in JSON, as {"file", "error"}.
+        auto failed = [&](const std::string& reason) {
+            reportError(name + ": " + reason);
+            status = kExitError;
+            if (json)
+                records.push_back({{"file", name}, {"error", reason}});
+        };
         std::vector<uint8_t> bytes;
         std::string error;
         if (file == "-" && stdinRead) {
-            reportError(name + ": standard input was already read (give - once)");
-            status = kExitError;
+            failed("standard input was already read (give - once)");
             continue;
         }
         stdinRead = stdinRead || file == "-";
         if (!readEdidInput(file, &bytes, &error)) {
-            reportError(name + ": " + error);
-            status = kExitError;
+            failed(error);
             continue;
         }
         KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
         if (!edid) {
             std::string defect = edidDefect(bytes);
-            reportError(name + ": " + (defect.empty() ? "not a valid EDID" : defect));
-            status = kExitError;
+            failed(defect.empty() ? "not a valid EDID" : defect);
             continue;
         }
         const EdidFacts facts = readEdidFacts(edid);
@@ -52,7 +57,7 @@ int runEdid(const std::vector<std::string>& files, bool json)
         first = false;
     }
     if (json)
-        std::cout << records.dump(2, ' ', false, kInvalidUtf8) << '\n';
+        printJson({{"files", records}});
     return status;
 }
 

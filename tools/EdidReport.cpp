@@ -69,6 +69,18 @@ std::string manufactureDateText(const KaManufactureYear& date)
     }
 }
 
+std::string manufactureDateType(const KaManufactureYear& date)
+{
+    switch (date.type) {
+    case 1:
+        return "week-year";
+    case 2:
+        return "model-year";
+    default:
+        return "none";
+    }
+}
+
 double diagonalInches(const KaScreenSize& size)
 {
     if (size.width <= 0 || size.height <= 0)
@@ -93,7 +105,7 @@ std::string printableText(const std::string& text)
 
 nlohmann::ordered_json edidToJson(const EdidFacts& f)
 {
-    nlohmann::ordered_json date = {{"type", f.manufactureYear.type},
+    nlohmann::ordered_json date = {{"type", manufactureDateType(f.manufactureYear)},
                                    {"year", f.manufactureYear.year},
                                    {"week", f.manufactureYear.week},
                                    {"text", manufactureDateText(f.manufactureYear)}};
@@ -138,8 +150,8 @@ void printEdidText(std::ostream& out, const EdidFacts& f, const std::string& ind
     if (diagonal > 0)
         size += format(" (%.1f\" diagonal)", diagonal, 0);
     line("physical size", size);
-    line("manufactured", manufactureDateText(f.manufactureYear) + " (type " +
-                             std::to_string(f.manufactureYear.type) + ")");
+    line("manufactured",
+         manufactureDateText(f.manufactureYear) + " (" + manufactureDateType(f.manufactureYear) + ")");
     line("red", format("x %.4f  y %.4f", f.red.x, f.red.y));
     line("green", format("x %.4f  y %.4f", f.green.x, f.green.y));
     line("blue", format("x %.4f  y %.4f", f.blue.x, f.blue.y));

@@ -36,6 +36,8 @@ EdidFacts readEdidFacts(KaEdid* edid);
 
 // "week 12 of 2015", "2015", "model year 2018" or "unknown".
 std::string manufactureDateText(const KaManufactureYear& date);
+// The date's type as a word: "week-year" (1), "model-year" (2) or "none".
+std::string manufactureDateType(const KaManufactureYear& date);
 // Diagonal of the physical size in inches, 0 when either side is unknown.
 double diagonalInches(const KaScreenSize& size);
 // A text as JSON can carry it: EDID texts are bytes, not necessarily UTF-8.

@@ -3,7 +3,9 @@
 
 #include "AtomicFile.h"
 #include "GammaCsv.h"
+#include "GamutReport.h"
 #include "JsonReport.h"
+#include "ProfileOrigin.h"
 #include "Session.h"
 #include "Svg.h"
 #include "TextTable.h"
@@ -188,12 +190,10 @@ int runProfile(const GlobalOptions& options, const std::string& index, const std
             path.assign(buffer.data());
     }
     if (json) {
-        std::cout << nlohmann::ordered_json{{"index", n},
-                                            {"supported", KaSupportsScreenProfile(screen)},
-                                            {"path", path.empty() ? nlohmann::ordered_json(nullptr)
-                                                                  : nlohmann::ordered_json(path)}}
-                         .dump(2, ' ', false, kInvalidUtf8)
-                  << '\n';
+        nlohmann::ordered_json body = {{"index", n}};
+        body.update(profileToJson(KaSupportsScreenProfile(screen), path,
+                                  profileOrigin(KaGetMacScreenDisplayId(screen), path)));
+        printJson(body);
     } else {
         std::cout << (path.empty() ? "(no profile)" : path) << '\n';
     }
@@ -243,7 +243,8 @@ int runGamma(const GlobalOptions& options, const std::string& index, const Gamma
     return kExitOk;
 }
 
-int runGamut(const GlobalOptions& options, const std::string& index, const std::string& svgFile)
+int runGamut(const GlobalOptions& options, const std::string& index, const std::string& svgFile,
+             bool json)
 {
     Session session(options);
     std::string error;
@@ -257,8 +258,18 @@ int runGamut(const GlobalOptions& options, const std::string& index, const std::
     if (!s.hasEdid || (e.red.x == 0 && e.red.y == 0 && e.green.x == 0 && e.green.y == 0 &&
                        e.blue.x == 0 && e.blue.y == 0))
         return fail("screen " + index + " has no monitor chromaticity to draw");
-    if (!writeTextAtomically(svgFile, gamutSvg(s), &error) || !session.saveIfAsked(&error))
+    if (!svgFile.empty() && !writeTextAtomically(svgFile, gamutSvg(s), &error))
         return fail(error);
+    if (!session.saveIfAsked(&error))
+        return fail(error);
+    if (json) {
+        printJson(gamutToJson(s));
+        return kExitOk;
+    }
+    if (svgFile.empty()) {
+        printGamutText(std::cout, s);
+        return kExitOk;
+    }
     std::cout << "wrote " << svgFile << " (screen " << n << ", "
               << (e.productName.empty() ? std::string("unnamed monitor")
                                         : printableText(e.productName))

@@ -1,6 +1,7 @@
 // ScreenReport.cpp - reading screens through the C interface and showing them.
 #include "ScreenReport.h"
 
+#include "ProfileOrigin.h"
 #include "TextTable.h"
 
 #include <CoreGraphics/CoreGraphics.h>
@@ -74,6 +75,7 @@ ScreenFacts readScreen(KaScreen* screen, uint32_t index, const EnumerationEviden
         if (KaGetScreenProfile(screen, buffer.data(), &size))
             s.profilePath.assign(buffer.data());
     }
+    s.profileOrigin = profileOrigin(s.displayId, s.profilePath);
     s.gammaSupported = KaSupportsScreenGraphicsCardGamma(screen);
     // The C interface has no call for the table length; ask the display services
     // as any application on the Mac may.
@@ -105,12 +107,18 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s)
     } else {
         j["monitor"] = nullptr;
     }
-    j["profile"] = {{"supported", s.profileSupported},
-                    {"path", s.profilePath.empty()
-                                 ? nlohmann::ordered_json(nullptr)
-                                 : nlohmann::ordered_json(printableText(s.profilePath))}};
+    j["profile"] = profileToJson(s.profileSupported, printableText(s.profilePath), s.profileOrigin);
     j["gamma"] = {{"supported", s.gammaSupported}, {"capacity", s.gammaCapacity}};
     return j;
+}
+
+nlohmann::ordered_json profileToJson(bool supported, const std::string& path,
+                                     const std::string& origin)
+{
+    auto textOrNull = [](const std::string& text) {
+        return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
+    };
+    return {{"supported", supported}, {"path", textOrNull(path)}, {"origin", textOrNull(origin)}};
 }
 
 // "2023-W40", "2022", "MY 2018" or "-": the date in a narrow column.
@@ -157,6 +165,8 @@ const char* const kScreenColumnsHelp = R"(Columns of the tables:
                service at the screen's location, whose display attributes filled the record;
              none: the screen has no record; unknown: nothing above fits
   gamma      entries of the graphics-card gamma table; none when there is no table
+  origin     custom: the profile was assigned to the display; factory: its default
+             profile; - when ColorSync does not say which
   profile    the colour profile file in use
   location   the display's path in the IOKit registry
 A file or pipe gets every value whole; a terminal gets tables cut to its width
@@ -177,7 +187,7 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
     TextTable geometry({"#", "display", "bounds", "pixels", "scale", "Hz", "rot", "bpp", "flags"});
     TextTable monitor(
         {"#", "maker", "product", "serial", "preferred", "size", "made", "Zelvo", "source"});
-    TextTable system({"#", "gamma", "profile"});
+    TextTable system({"#", "gamma", "origin", "profile"});
     TextTable locations({"#", "location"});
     for (const ScreenFacts& s : screens) {
         const std::string index = std::to_string(s.index);
@@ -216,6 +226,7 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
             monitor.add({index, "-", "(no monitor data)", "-", "-", "-", "-", "-", s.edidSource});
         }
         system.add({index, s.gammaSupported ? std::to_string(s.gammaCapacity) : "none",
+                    s.profileOrigin.empty() ? "-" : s.profileOrigin,
                     s.profilePath.empty() ? "-" : printableText(s.profilePath)});
         locations.add({index, s.location.empty() ? "-" : printableText(s.location)});
     }

@@ -31,7 +31,8 @@ struct ScreenFacts {
     EdidFacts edid;
     std::string edidSource; // see sourceOfRecord()
     bool profileSupported = false;
-    std::string profilePath; // empty when none is known
+    std::string profilePath;   // empty when none is known
+    std::string profileOrigin; // "custom", "factory", or empty: see profileOrigin()
     bool gammaSupported = false;
     uint32_t gammaCapacity = 0; // entries of the hardware table, 0 when none
 };
@@ -60,6 +61,9 @@ std::string sourceOfRecord(bool hasEdid, const EdidFacts& edid, uint32_t display
                            const std::string& location, const EnumerationEvidence& evidence);
 
 nlohmann::ordered_json screenToJson(const ScreenFacts& s);
+// {"supported", "path", "origin"}: the path (as given) and origin null when empty.
+nlohmann::ordered_json profileToJson(bool supported, const std::string& path,
+                                     const std::string& origin);
 // The four tables (geometry, monitor, gamma and profile, location), each line
 // within `width` (see outputWidth()); under the monitor table, when any screen
 // has a record, the legend of its columns.

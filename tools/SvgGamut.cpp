@@ -3,20 +3,13 @@
 #include "Svg.h"
 
 #include "CieLocus.h"
+#include "Gamut.h"
 
 #include <cstdio>
 #include <sstream>
 
 namespace karvo2 {
 namespace {
-
-struct Gamut {
-    ColorPoint red, green, blue;
-};
-
-// ITU-R BT.709 / sRGB and Display P3 primaries; both use the D65 white point.
-const Gamut kSrgb = {{0.640, 0.330}, {0.300, 0.600}, {0.150, 0.060}};
-const Gamut kDisplayP3 = {{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}};
 
 std::string num(double v)
 {

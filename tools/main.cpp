@@ -108,13 +108,14 @@ int main(int argc, char** argv)
     gamma->add_flag("--identity", gammaChange.identity, "Load the identity ramp")
         ->excludes(setGamma);
 
-    CLI::App* gamut =
-        addCommand("gamut", "Draw the monitor gamut of screen N on the CIE 1931 diagram");
+    CLI::App* gamut = addCommand(
+        "gamut", "The monitor gamut of screen N beside sRGB and Display P3, in numbers or drawn");
     std::string gamutIndex, gamutSvgFile;
     gamut->add_option("N", gamutIndex, "Screen index")->type_name("INDEX")->required();
-    CLI::Option* gamutSvgOption = gamut->add_option("--svg", gamutSvgFile, "SVG file to write")
-                                      ->type_name("FILE")
-                                      ->required();
+    gamut->add_flag("--json", json, "Print one JSON document");
+    CLI::Option* gamutSvgOption =
+        gamut->add_option("--svg", gamutSvgFile, "Draw it on the CIE 1931 diagram into this SVG file")
+            ->type_name("FILE");
 
     CLI::App* edid = addCommand("edid", "Decode EDID files (raw binary or hex text; - is stdin)");
     std::vector<std::string> edidFiles;
@@ -159,7 +160,7 @@ int main(int argc, char** argv)
         if (gamma->parsed())
             return runGamma(global, gammaIndex, gammaChange, json);
         if (gamut->parsed())
-            return runGamut(global, gamutIndex, gamutSvgFile);
+            return runGamut(global, gamutIndex, gamutSvgFile, json);
         return kExitError;
     };
     int status = kExitError;

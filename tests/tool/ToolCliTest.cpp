@@ -160,9 +160,9 @@ TEST_F(ToolTest, ColumnsAreExplainedInHelpAndUnderTheMonitorTable)
     ASSERT_EQ(help.status, 0) << help.err;
     // Every column heading of the four tables has its line in the help.
     for (const char* column :
-         {"#",    "display", "bounds", "pixels",  "scale",   "Hz",        "rot",
-          "bpp",  "flags",   "maker",  "product", "serial",  "preferred", "size",
-          "made", "Zelvo",   "source", "gamma",   "profile", "location"}) {
+         {"#",    "display", "bounds", "pixels",  "scale",  "Hz",        "rot",
+          "bpp",  "flags",   "maker",  "product", "serial", "preferred", "size",
+          "made", "Zelvo",   "source", "gamma",   "origin", "profile",   "location"}) {
         const std::regex line("\n  " + std::regex_replace(column, std::regex("#"), "\\#") +
                               " +[a-z(]");
         EXPECT_TRUE(std::regex_search(help.out, line)) << column;
@@ -196,6 +196,7 @@ TEST_F(ToolTest, ScreensJsonCarriesEveryField)
     const ToolRun run = tool("screens --json");
     ASSERT_EQ(run.status, 0) << run.err;
     const json j = parse(run);
+    EXPECT_EQ(j["schemaVersion"], 1);
     ASSERT_EQ(j["screens"].size(), 2u);
     const json& first = j["screens"][0];
     EXPECT_EQ(first["displayId"], 1);
@@ -210,11 +211,14 @@ TEST_F(ToolTest, ScreensJsonCarriesEveryField)
     EXPECT_EQ(first["monitor"]["byteCount"], 128);
     EXPECT_EQ(first["monitor"]["source"], "IOKit EDID");
     EXPECT_EQ(first["profile"]["path"], "/Library/ColorSync/Profiles/Displays/Test Mon.icc");
+    EXPECT_EQ(first["profile"]["origin"], "factory");
+    EXPECT_EQ(first["monitor"]["manufactureDate"]["type"], "week-year");
     EXPECT_EQ(first["gamma"], json({{"supported", true}, {"capacity", 256}}));
     const json& second = j["screens"][1];
     EXPECT_TRUE(second["monitor"].is_null());
     EXPECT_EQ(second["gamma"]["supported"], false);
     EXPECT_TRUE(second["profile"]["path"].is_null());
+    EXPECT_TRUE(second["profile"]["origin"].is_null());
 }
 
 TEST_F(ToolTest, FindByPointAndByMonitor)
@@ -257,7 +261,19 @@ TEST_F(ToolTest, ProfileShowSetClearAndSave)
     EXPECT_EQ(run.out, "/tmp/custom.icc\n");
     run = runTool(dir, "--world " + shellQuote(saved) + " profile 0 --json");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(parse(run)["path"], "/tmp/custom.icc");
+    EXPECT_EQ(parse(run), json({{"schemaVersion", 1},
+                                {"index", 0},
+                                {"supported", true},
+                                {"path", "/tmp/custom.icc"},
+                                {"origin", "custom"}}));
+    run = tool("profile 0 --json");
+    EXPECT_EQ(parse(run)["origin"], "factory");
+    run = tool("profile 1 --json");
+    EXPECT_EQ(parse(run), json({{"schemaVersion", 1},
+                                {"index", 1},
+                                {"supported", true},
+                                {"path", nullptr},
+                                {"origin", nullptr}}));
 
     run = runTool(dir, "--world " + shellQuote(saved) + " profile 0 --clear");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -514,7 +530,8 @@ TEST_F(ToolTest, EveryWorldCommandSavesWhenAsked)
                               "profile 0 --clear",
                               "gamma 0",
                               "gamma 0 --identity",
-                              "gamut 0 --svg g.svg"};
+                              "gamut 0 --svg g.svg",
+                              "gamut 0 --json"};
     for (const char* command : commands) {
         SCOPED_TRACE(command);
         std::remove(dir.file("w.plist").c_str());
@@ -538,7 +555,7 @@ TEST_F(ToolTest, OddBytesInNamesKeepOneLineAndValidJson)
     writeText(dir.file(oddName), std::string(bytes.begin(), bytes.end()));
     ToolRun run = runTool(dir, "edid " + shellQuote(oddName) + " --json");
     ASSERT_EQ(run.status, 0) << run.err;
-    const json j = parse(run);
+    const json j = parse(run)["files"];
     ASSERT_EQ(j.size(), 1u);
     EXPECT_EQ(j[0]["file"], "odd\xEF\xBF\xBD\xC3\xA9.bin"); // U+FFFD, then the valid e-acute
     // A newline or other control character in an argument stays inside the one error line.
@@ -574,10 +591,15 @@ TEST_F(ToolTest, EdidReadsStandardInputOnce)
     writeText(dir.file("good.bin"), std::string(bytes.begin(), bytes.end()));
     const ToolRun run = runTool(dir, "edid - '' - good.bin --json", dir.file("good.bin"));
     EXPECT_EQ(run.status, 2);
-    const json j = parse(run);
-    ASSERT_EQ(j.size(), 2u);
+    const json j = parse(run)["files"];
+    ASSERT_EQ(j.size(), 4u);
     EXPECT_EQ(j[0]["file"], "<stdin>");
-    EXPECT_EQ(j[1]["file"], "good.bin");
+    EXPECT_EQ(j[0]["manufacturer"], "KRV");
+    // Files that fail keep their place, as {"file", "error"}.
+    EXPECT_EQ(j[1], json({{"file", "\"\""}, {"error", "unreadable: No such file or directory"}}));
+    EXPECT_EQ(j[2], json({{"file", "<stdin>"},
+                          {"error", "standard input was already read (give - once)"}}));
+    EXPECT_EQ(j[3]["file"], "good.bin");
     const auto lines = run.errLines();
     ASSERT_EQ(lines.size(), 2u) << run.err;
     EXPECT_EQ(lines[0], "karvo2: \"\": unreadable: No such file or directory");
@@ -631,7 +653,7 @@ TEST_F(ToolTest, EdidCommandDecodesFilesAndNamesDefects)
 
     ToolRun run = runTool(dir, "edid good.bin good.txt - --json", dir.file("good.txt"));
     ASSERT_EQ(run.status, 0) << run.err;
-    const json j = parse(run);
+    const json j = parse(run)["files"];
     ASSERT_EQ(j.size(), 3u);
     for (const json& e : j) {
         EXPECT_EQ(e["manufacturer"], "KRV");
@@ -651,6 +673,57 @@ TEST_F(ToolTest, EdidCommandDecodesFilesAndNamesDefects)
     EXPECT_NE(lines[3].find("words.txt: not hex"), std::string::npos) << lines[3];
     EXPECT_NE(lines[4].find("nothere.bin: unreadable"), std::string::npos) << lines[4];
     EXPECT_NE(lines[5].find(".: unreadable"), std::string::npos) << lines[5];
+
+    // The same in JSON: every file in its place, the failures with their reasons.
+    run = runTool(dir, "edid good.bin checksum.bin short.bin header.bin words.txt nothere.bin . "
+                       "--json");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errLines().size(), 6u) << run.err;
+    const json files = parse(run)["files"];
+    ASSERT_EQ(files.size(), 7u);
+    EXPECT_EQ(files[0]["productName"], "Test Mon");
+    const char* reasons[] = {"bad checksum", "too short",  "wrong header",
+                             "not hex",      "unreadable", "unreadable"};
+    for (size_t i = 1; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(files[i].size(), 2u) << files[i];
+        EXPECT_EQ(lines[i - 1], "karvo2: " + std::string(files[i]["file"]) + ": " +
+                                    std::string(files[i]["error"]));
+        EXPECT_EQ(std::string(files[i]["error"]).rfind(reasons[i - 1], 0), 0u) << files[i];
+    }
+}
+
+TEST_F(ToolTest, ManufactureDateTypeIsAWord)
+{
+    struct Case {
+        uint8_t weekByte; // EDID byte 16
+        const char* type;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12, "week-year", "week 12 of "},
+        {0, "week-year", ""}, // a year without its week
+        {255, "model-year", "model year "},
+        {55, "none", "unknown"}, // no such week: no date
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::vector<uint8_t> bytes =
+            macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
+        bytes[16] = c.weekByte;
+        unsigned sum = 0;
+        for (size_t i = 0; i < 127; ++i)
+            sum += bytes[i];
+        bytes[127] = static_cast<uint8_t>((256 - sum % 256) % 256);
+        writeText(dir.file("dated.bin"), std::string(bytes.begin(), bytes.end()));
+        ToolRun run = runTool(dir, "edid dated.bin --json");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json date = parse(run)["files"][0]["manufactureDate"];
+        EXPECT_EQ(date["type"], c.type);
+        EXPECT_EQ(std::string(date["text"]).rfind(c.text, 0), 0u) << date;
+        run = runTool(dir, "edid dated.bin");
+        EXPECT_NE(run.out.find(std::string("(") + c.type + ")\n"), std::string::npos) << run.out;
+    }
 }
 
 // The numbers after `attr="` in an SVG element's tag.
@@ -755,6 +828,69 @@ TEST(ToolDemoWorld, GamutSvgPutsPrimariesWhereTheNumbersSay)
     EXPECT_NE(elementWithId(svg, "srgb").find("points=\"508.000,419.000"), std::string::npos);
     EXPECT_FALSE(elementWithId(svg, "locus").empty());
     EXPECT_FALSE(elementWithId(svg, "display-p3").empty());
+}
+
+TEST(ToolDemoWorld, GamutNumbersCompareWithSrgbAndDisplayP3)
+{
+    ScratchDir dir;
+    struct Case {
+        int index;
+        double relativeSrgb, relativeP3, coverSrgb, coverP3;
+    };
+    // The panel has the Display P3 primaries; the external monitor about sRGB's.
+    const Case cases[] = {
+        {0, 1.3568, 1.0, 1.0, 1.0},
+        {1, 0.9987, 0.7362, 0.9976, 0.7362},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        ToolRun run = runTool(dir, "gamut " + std::to_string(c.index) + " --json");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("{\n  \"schemaVersion\": 1,\n", 0), 0u);
+        const json g = json::parse(run.out);
+        const json monitor =
+            json::parse(runTool(dir, "screens --json").out)["screens"][c.index]["monitor"];
+        for (const char* primary : {"red", "green", "blue"})
+            EXPECT_EQ(g["primaries"][primary], monitor["chromaticity"][primary]) << primary;
+        EXPECT_EQ(g["whitePoint"], monitor["chromaticity"]["white"]);
+        EXPECT_EQ(g["productName"], monitor["productName"]);
+        EXPECT_NEAR(double(g["relativeArea"]["sRGB"]), c.relativeSrgb, 1e-3);
+        EXPECT_NEAR(double(g["relativeArea"]["displayP3"]), c.relativeP3, 1e-3);
+        EXPECT_NEAR(double(g["coverage"]["sRGB"]), c.coverSrgb, 1e-3);
+        EXPECT_NEAR(double(g["coverage"]["displayP3"]), c.coverP3, 1e-3);
+        EXPECT_NEAR(double(g["area"]) / double(g["relativeArea"]["sRGB"]), 0.1121, 1e-4);
+        // Without --json or --svg the same numbers as text.
+        run = runTool(dir, "gamut " + std::to_string(c.index));
+        ASSERT_EQ(run.status, 0) << run.err;
+        char covers[96];
+        std::snprintf(covers, sizeof covers, "covers        %.1f%% of sRGB, %.1f%% of Display P3\n",
+                      100 * double(g["coverage"]["sRGB"]),
+                      100 * double(g["coverage"]["displayP3"]));
+        EXPECT_NE(run.out.find(covers), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("area          "), std::string::npos) << run.out;
+    }
+    const ToolRun both = runTool(dir, "gamut 1 --svg g.svg --json");
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(json::parse(both.out)["index"], 1);
+    EXPECT_NE(readText(dir.file("g.svg")).find("<svg"), std::string::npos);
+}
+
+TEST_F(ToolTest, EveryJsonDocumentOpensWithItsSchemaVersion)
+{
+    const std::vector<uint8_t> bytes =
+        macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
+    writeText(dir.file("good.bin"), std::string(bytes.begin(), bytes.end()));
+    for (const char* args :
+         {"screens --json", "screens --json --svg d.svg", "find --point 1,1 --json",
+          "find --point 9999,9999 --json", "find --serial x --product y --json", "profile 0 --json",
+          "profile 0 --clear --json", "gamma 0 --json", "gamma 0 --identity --json",
+          "gamut 0 --json", "edid good.bin --json", "edid missing.bin --json"}) {
+        SCOPED_TRACE(args);
+        const ToolRun run = tool(args);
+        EXPECT_EQ(run.status, std::string(args).find("missing") == std::string::npos ? 0 : 2);
+        EXPECT_EQ(run.out.rfind("{\n  \"schemaVersion\": 1,\n", 0), 0u) << run.out.substr(0, 60);
+        EXPECT_FALSE(json::parse(run.out, nullptr, false).is_discarded());
+    }
 }
 
 TEST(ToolDemoWorld, TraceShowsTheEnumeration)
