@@ -17,7 +17,8 @@ namespace karvo2 {
 
 bool openableFile(const std::string& path, std::string* reason, bool regularOnly)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    // Without blocking: opening a pipe that no one writes to waits forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         *reason = std::strerror(errno);
         return false;

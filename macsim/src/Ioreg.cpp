@@ -2,6 +2,7 @@
 // the value syntax ("key" = value, {...}, (...), <hex>, numbers, strings,
 // Yes/No). Outside input: every error is reported with its line and column.
 #include "HexDigit.h"
+#include "SafeInput.h"
 #include "State.h"
 
 #include <cstdlib>
@@ -10,8 +11,6 @@
 namespace macsim {
 
 namespace {
-
-constexpr int kMaxDepth = 200;
 
 struct Parser {
     const std::string& text;
@@ -174,7 +173,7 @@ struct Parser {
 
     bool parseValue(Value* out, int depth)
     {
-        if (depth > kMaxDepth)
+        if (depth > detail::kMaxNestingDepth)
             return fail("nesting too deep");
         skipSpaces();
         char c = peek();
@@ -254,7 +253,7 @@ struct Parser {
 
     bool parseDict(Value* out, int depth, bool block)
     {
-        if (depth > kMaxDepth)
+        if (depth > detail::kMaxNestingDepth)
             return fail("nesting too deep");
         ++pos; // '{'
         *out = Value::dict();

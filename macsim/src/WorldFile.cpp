@@ -1,5 +1,6 @@
 // WorldFile.cpp - worlds as XML property lists (libplist): loading with
 // errors that name the file, the key path and what was expected, and saving.
+#include "SafeInput.h"
 #include "State.h"
 
 #include <plist/plist.h>
@@ -117,6 +118,13 @@ static plist_t toPlist(const Value& v)
     return plist_new_string("");
 }
 
+// Address space libplist may need to parse `textBytes` of XML: its nodes take
+// several times the size of the text they come from.
+static size_t plistParseReserve(size_t textBytes)
+{
+    return textBytes * 16 + (size_t(4) << 20);
+}
+
 Value valueFromPlistXml(const std::string& xml, std::string* error, bool* ok)
 {
     if (ok)
@@ -125,6 +133,15 @@ Value valueFromPlistXml(const std::string& xml, std::string* error, bool* ok)
         xml.find("<plist") == std::string::npos) {
         if (error)
             *error = "not an XML property list";
+        return Value();
+    }
+    // libplist parses and frees nested elements recursively and asserts when an
+    // allocation fails: the depth and the memory are checked before it starts.
+    std::string reason;
+    if (!xmlNestingWithin(xml, kMaxNestingDepth, &reason) ||
+        !memoryAvailable(plistParseReserve(xml.size()), &reason)) {
+        if (error)
+            *error = reason;
         return Value();
     }
     plist_t root = nullptr;
@@ -407,14 +424,11 @@ bool Reader::readService(const Value& v, const std::string& path, Service* s)
         if (file.empty())
             return fail(at(rp, "File"), "missing (expected the path of an ioreg text dump)");
         std::string full = !file.empty() && file[0] == '/' ? file : baseDir + file;
-        std::ifstream in(full, std::ios::binary);
-        if (!in)
-            return fail(at(rp, "File"), "cannot read \"" + full + "\"");
-        std::stringstream ss;
-        ss << in.rdbuf();
+        std::string dump, perr;
+        if (!readRegularFile(full, kMaxDumpBytes, &dump, &perr))
+            return fail(at(rp, "File"), "cannot read \"" + full + "\": " + perr);
         Value nodes;
-        std::string perr;
-        if (!parseIoregText(ss.str(), &nodes, &perr))
+        if (!parseIoregText(dump, &nodes, &perr))
             return fail(at(rp, "File"), "\"" + full + "\": " + perr);
         long seen = 0;
         const Value* chosen = nullptr;
@@ -554,16 +568,14 @@ bool loadWorldXml(const std::string& xml, std::string* error)
 
 bool loadWorldFile(const std::string& path, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string xml, reason;
+    if (!readRegularFile(path, kMaxWorldBytes, &xml, &reason)) {
         if (error)
-            *error = path + ": cannot open the file";
+            *error = path + ": " + reason;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     size_t slash = path.rfind('/');
-    return loadInto(ss.str(), path,
+    return loadInto(xml, path,
                     slash == std::string::npos ? std::string() : path.substr(0, slash + 1), error);
 }
 

@@ -1,6 +1,8 @@
 // ToolRunner.cpp - subprocess runs of the tool for the end-to-end tests.
 #include "ToolRunner.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -70,4 +72,14 @@ ToolRun runTool(const ScratchDir& dir, const std::string& args, const std::strin
     run.out = readText(out);
     run.err = readText(err);
     return run;
+}
+
+void expectOneToolError(const ToolRun& run, const std::string& words)
+{
+    EXPECT_EQ(run.status, 2) << run.err;
+    const std::vector<std::string> lines = run.errLines();
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("karvo2: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(words), std::string::npos) << lines[0];
+    EXPECT_TRUE(run.out.empty()) << run.out;
 }

@@ -32,4 +32,8 @@ std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
 bool fileExists(const std::string& path);
 
+// Expects a failed run: status 2 and exactly one "karvo2: ..." line on stderr
+// that contains `words`, nothing on stdout.
+void expectOneToolError(const ToolRun& run, const std::string& words);
+
 #endif
