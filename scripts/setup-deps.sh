@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-dev libcli11-dev nlohmann-json3-dev
   edid-decode librsvg2-bin valgrind hyperfine
+  clang-14 lld-14 llvm-14 libc++-14-dev libc++abi-14-dev libgnustep-gui-dev
 )
 
 missing=()

@@ -10,6 +10,8 @@
 #   fuzz      clang libFuzzer build, each target for KA_FUZZ_SECONDS over its starting corpus
 #   valgrind  memcheck of the karvo2 tool over the example worlds and the real EDIDs
 #   tidy      clang-tidy over src/ and macsim/, and the clang-format check of every source
+#   macos     the Apple configuration compiled and linked with LLVM (x86-64 for 10.11 and
+#             arm64 for 11.0), its Mach-O files checked; nothing runs (tests/macos/README.md)
 #
 # Environment: KA_JOBS (parallel jobs, default: all cores), KA_STAGES (a subset,
 # e.g. "default tidy"), KA_FUZZ_SECONDS (default 10), KA_SHARED_DIR (the shared
@@ -22,7 +24,7 @@ root=$PWD
 [ "${KA_SKIP_SETUP:-0}" = 1 ] || bash scripts/setup-deps.sh
 
 jobs=${KA_JOBS:-$(nproc)}
-stages=${KA_STAGES:-"default asan alloc tsan fuzz valgrind tidy"}
+stages=${KA_STAGES:-"default asan alloc tsan fuzz valgrind tidy macos"}
 fuzz_seconds=${KA_FUZZ_SECONDS:-10}
 shared=${KA_SHARED_DIR:-$root/../shared}
 builds=${KA_BUILD_ROOT:-$root/build}
@@ -198,7 +200,52 @@ EOF
     note "$(wc -w <<<"$sources") sources follow .clang-format"
 }
 
-for stage in default asan alloc tsan fuzz valgrind tidy; do
+stage_macos() {
+    header "macOS build with LLVM: x86-64 (10.11) + arm64 (11.0), linked and checked, not run"
+    local b=$builds/macos sysroot=$root/tests/macos/sysroot
+    local llvm=/usr/lib/llvm-14/bin
+    run macos-configure cmake --preset macos -B "$b" "${configure_args[@]}"
+
+    # libc++'s availability markup is on: what macOS 10.11 lacks does not compile.
+    local probe=(-stdlib=libc++ -isystem "$b/ka-libcxx-config" -isysroot "$sysroot" -std=c++17
+                 -fsyntax-only tests/macos/probes/newer-than-10.11.cpp)
+    run macos-probe-10.15 "$llvm/clang++" --target=x86_64-apple-macosx10.15 "${probe[@]}"
+    current_log=$logs/macos-probe-10.11.log
+    if "$llvm/clang++" --target=x86_64-apple-macosx10.11 "${probe[@]}" >"$current_log" 2>&1; then
+        echo "-- FAILED: tests/macos/probes/newer-than-10.11.cpp compiles for macOS 10.11;" \
+             "libc++'s availability markup is off" >&2
+        exit 1
+    fi
+    local refused
+    refused=$(grep -c 'is unavailable: introduced in macOS' "$current_log" || true)
+    if [ "$refused" -lt 3 ]; then
+        echo "-- FAILED: the 10.11 probe failed for another reason than availability:" >&2
+        tail -n 30 "$current_log" >&2
+        exit 1
+    fi
+    note "availability probe: compiles for 10.15, $refused uses refused for 10.11"
+
+    run macos-build cmake --build "$b" -j "$jobs"
+    local arch
+    for arch in x86_64:10.11 arm64:11.0; do
+        run "macos-check-${arch%%:*}" python3 tests/macos/check-macho.py library \
+            "$b/libs/libkarvo2.dylib" --arch "${arch%%:*}" --minos "${arch##*:}" \
+            --symbols tests/abi/exported-symbols.txt --objects "$b/src"
+    done
+    note "libkarvo2.dylib ($("$llvm/llvm-lipo" -archs "$b/libs/libkarvo2.dylib" | xargs)):" \
+         "install name, versions, minimum OS, loads, undefined symbols and" \
+         "$(grep -c . tests/abi/exported-symbols.txt) exports checked"
+
+    # A second opinion on the Objective-C++: GNUstep's AppKit declarations.
+    run macos-gnustep "$llvm/clang++" -fsyntax-only -x objective-c++ -std=c++17 -Werror -Wall -Wextra \
+        -fobjc-runtime=gcc -fobjc-exceptions -fconstant-string-class=NSConstantString \
+        -DGNUSTEP -DGNUSTEP_BASE_LIBRARY=1 -DGNU_GUI_LIBRARY=1 -DGNU_RUNTIME=1 \
+        -I/usr/include/GNUstep -idirafter "$(gcc -print-file-name=include)" \
+        -Iinclude -Isrc src/screen/mac/KaObjcScreen.mm
+    note "src/screen/mac/KaObjcScreen.mm also compiles against GNUstep's AppKit"
+}
+
+for stage in default asan alloc tsan fuzz valgrind tidy macos; do
     if wants "$stage"; then
         "stage_$stage"
     fi
