@@ -3,8 +3,8 @@
 #ifndef _KA_DARWIN_STDIO_H
 #define _KA_DARWIN_STDIO_H
 
-#include <sys/_types.h>
 #include <stdarg.h>
+#include <sys/_types.h>
 
 #ifndef _KA_SIZE_T
 #define _KA_SIZE_T

@@ -14,9 +14,18 @@ typedef __darwin_wchar_t wchar_t;
 #endif
 #include <sys/_null.h>
 
-typedef struct { int quot; int rem; } div_t;
-typedef struct { long quot; long rem; } ldiv_t;
-typedef struct { long long quot; long long rem; } lldiv_t;
+typedef struct {
+    int quot;
+    int rem;
+} div_t;
+typedef struct {
+    long quot;
+    long rem;
+} ldiv_t;
+typedef struct {
+    long long quot;
+    long long rem;
+} lldiv_t;
 
 #define EXIT_FAILURE 1
 #define EXIT_SUCCESS 0

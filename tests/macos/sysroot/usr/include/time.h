@@ -63,7 +63,8 @@ size_t strftime(char* __restrict, size_t, const char* __restrict, const struct t
 time_t time(time_t*);
 int nanosleep(const struct timespec*, struct timespec*);
 /* macOS 10.12 and later; not to be used at 10.11. */
-int clock_gettime(clockid_t, struct timespec*) __attribute__((availability(macosx, introduced = 10.12)));
+int clock_gettime(clockid_t, struct timespec*)
+    __attribute__((availability(macosx, introduced = 10.12)));
 __END_DECLS
 
 #include <xlocale/_time.h>

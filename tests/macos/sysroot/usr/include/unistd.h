@@ -2,8 +2,8 @@
 #ifndef _KA_DARWIN_UNISTD_H
 #define _KA_DARWIN_UNISTD_H
 
-#include <sys/types.h>
 #include <sys/_null.h>
+#include <sys/types.h>
 
 #define STDIN_FILENO 0
 #define STDOUT_FILENO 1

@@ -2,11 +2,11 @@
 #ifndef _KA_DARWIN_WCHAR_H
 #define _KA_DARWIN_WCHAR_H
 
-#include <sys/_types.h>
-#include <sys/_null.h>
 #include <_xlocale.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <sys/_null.h>
+#include <sys/_types.h>
 #include <time.h>
 
 #ifndef __cplusplus
@@ -36,7 +36,8 @@ size_t mbrlen(const char* __restrict, size_t, mbstate_t* __restrict);
 size_t mbrtowc(wchar_t* __restrict, const char* __restrict, size_t, mbstate_t* __restrict);
 int mbsinit(const mbstate_t*);
 size_t mbsrtowcs(wchar_t* __restrict, const char** __restrict, size_t, mbstate_t* __restrict);
-size_t mbsnrtowcs(wchar_t* __restrict, const char** __restrict, size_t, size_t, mbstate_t* __restrict);
+size_t mbsnrtowcs(wchar_t* __restrict, const char** __restrict, size_t, size_t,
+                  mbstate_t* __restrict);
 wint_t putwc(wchar_t, FILE*);
 wint_t putwchar(wchar_t);
 int swprintf(wchar_t* __restrict, size_t, const wchar_t* __restrict, ...);
@@ -55,12 +56,14 @@ int wcscmp(const wchar_t*, const wchar_t*);
 int wcscoll(const wchar_t*, const wchar_t*);
 wchar_t* wcscpy(wchar_t* __restrict, const wchar_t* __restrict);
 size_t wcscspn(const wchar_t*, const wchar_t*);
-size_t wcsftime(wchar_t* __restrict, size_t, const wchar_t* __restrict, const struct tm* __restrict);
+size_t wcsftime(wchar_t* __restrict, size_t, const wchar_t* __restrict,
+                const struct tm* __restrict);
 size_t wcslen(const wchar_t*);
 wchar_t* wcsncat(wchar_t* __restrict, const wchar_t* __restrict, size_t);
 int wcsncmp(const wchar_t*, const wchar_t*, size_t);
 wchar_t* wcsncpy(wchar_t* __restrict, const wchar_t* __restrict, size_t);
-size_t wcsnrtombs(char* __restrict, const wchar_t** __restrict, size_t, size_t, mbstate_t* __restrict);
+size_t wcsnrtombs(char* __restrict, const wchar_t** __restrict, size_t, size_t,
+                  mbstate_t* __restrict);
 wchar_t* wcspbrk(const wchar_t*, const wchar_t*);
 wchar_t* wcsrchr(const wchar_t*, wchar_t);
 size_t wcsrtombs(char* __restrict, const wchar_t** __restrict, size_t, mbstate_t* __restrict);
@@ -86,11 +89,15 @@ int wscanf(const wchar_t* __restrict, ...);
 
 wint_t btowc_l(int, locale_t);
 size_t mbrlen_l(const char* __restrict, size_t, mbstate_t* __restrict, locale_t);
-size_t mbrtowc_l(wchar_t* __restrict, const char* __restrict, size_t, mbstate_t* __restrict, locale_t);
-size_t mbsrtowcs_l(wchar_t* __restrict, const char** __restrict, size_t, mbstate_t* __restrict, locale_t);
-size_t mbsnrtowcs_l(wchar_t* __restrict, const char** __restrict, size_t, size_t, mbstate_t* __restrict, locale_t);
+size_t mbrtowc_l(wchar_t* __restrict, const char* __restrict, size_t, mbstate_t* __restrict,
+                 locale_t);
+size_t mbsrtowcs_l(wchar_t* __restrict, const char** __restrict, size_t, mbstate_t* __restrict,
+                   locale_t);
+size_t mbsnrtowcs_l(wchar_t* __restrict, const char** __restrict, size_t, size_t,
+                    mbstate_t* __restrict, locale_t);
 size_t wcrtomb_l(char* __restrict, wchar_t, mbstate_t* __restrict, locale_t);
-size_t wcsnrtombs_l(char* __restrict, const wchar_t** __restrict, size_t, size_t, mbstate_t* __restrict, locale_t);
+size_t wcsnrtombs_l(char* __restrict, const wchar_t** __restrict, size_t, size_t,
+                    mbstate_t* __restrict, locale_t);
 int wcscoll_l(const wchar_t*, const wchar_t*, locale_t);
 size_t wcsxfrm_l(wchar_t* __restrict, const wchar_t* __restrict, size_t, locale_t);
 int wctob_l(wint_t, locale_t);

@@ -2,8 +2,8 @@
 #ifndef _KA_DARWIN_WCTYPE_H
 #define _KA_DARWIN_WCTYPE_H
 
-#include <sys/_types.h>
 #include <_xlocale.h>
+#include <sys/_types.h>
 
 typedef __darwin_wint_t wint_t;
 typedef __darwin_wctype_t wctype_t;

@@ -12,9 +12,9 @@
 #define LC_MONETARY_MASK (1 << 3)
 #define LC_NUMERIC_MASK (1 << 4)
 #define LC_TIME_MASK (1 << 5)
-#define LC_ALL_MASK                                                                  \
-    (LC_COLLATE_MASK | LC_CTYPE_MASK | LC_MESSAGES_MASK | LC_MONETARY_MASK |        \
-     LC_NUMERIC_MASK | LC_TIME_MASK)
+#define LC_ALL_MASK                                                                                \
+    (LC_COLLATE_MASK | LC_CTYPE_MASK | LC_MESSAGES_MASK | LC_MONETARY_MASK | LC_NUMERIC_MASK |     \
+     LC_TIME_MASK)
 #define LC_GLOBAL_LOCALE ((locale_t)-1)
 
 __BEGIN_DECLS
@@ -26,12 +26,12 @@ const char* querylocale(int, locale_t);
 locale_t uselocale(locale_t);
 __END_DECLS
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <ctype.h>
+#include <time.h>
 #include <wchar.h>
 #include <wctype.h>
-#include <time.h>
 
 #endif

@@ -24,14 +24,38 @@ struct _opaque_pthread_t {
     struct __darwin_pthread_handler_rec* __cleanup_stack;
     char __opaque[__PTHREAD_SIZE__];
 };
-struct _opaque_pthread_attr_t { long __sig; char __opaque[__PTHREAD_ATTR_SIZE__]; };
-struct _opaque_pthread_mutex_t { long __sig; char __opaque[__PTHREAD_MUTEX_SIZE__]; };
-struct _opaque_pthread_mutexattr_t { long __sig; char __opaque[__PTHREAD_MUTEXATTR_SIZE__]; };
-struct _opaque_pthread_cond_t { long __sig; char __opaque[__PTHREAD_COND_SIZE__]; };
-struct _opaque_pthread_condattr_t { long __sig; char __opaque[__PTHREAD_CONDATTR_SIZE__]; };
-struct _opaque_pthread_once_t { long __sig; char __opaque[__PTHREAD_ONCE_SIZE__]; };
-struct _opaque_pthread_rwlock_t { long __sig; char __opaque[__PTHREAD_RWLOCK_SIZE__]; };
-struct _opaque_pthread_rwlockattr_t { long __sig; char __opaque[__PTHREAD_RWLOCKATTR_SIZE__]; };
+struct _opaque_pthread_attr_t {
+    long __sig;
+    char __opaque[__PTHREAD_ATTR_SIZE__];
+};
+struct _opaque_pthread_mutex_t {
+    long __sig;
+    char __opaque[__PTHREAD_MUTEX_SIZE__];
+};
+struct _opaque_pthread_mutexattr_t {
+    long __sig;
+    char __opaque[__PTHREAD_MUTEXATTR_SIZE__];
+};
+struct _opaque_pthread_cond_t {
+    long __sig;
+    char __opaque[__PTHREAD_COND_SIZE__];
+};
+struct _opaque_pthread_condattr_t {
+    long __sig;
+    char __opaque[__PTHREAD_CONDATTR_SIZE__];
+};
+struct _opaque_pthread_once_t {
+    long __sig;
+    char __opaque[__PTHREAD_ONCE_SIZE__];
+};
+struct _opaque_pthread_rwlock_t {
+    long __sig;
+    char __opaque[__PTHREAD_RWLOCK_SIZE__];
+};
+struct _opaque_pthread_rwlockattr_t {
+    long __sig;
+    char __opaque[__PTHREAD_RWLOCKATTR_SIZE__];
+};
 
 typedef struct _opaque_pthread_t* pthread_t;
 typedef struct _opaque_pthread_attr_t pthread_attr_t;

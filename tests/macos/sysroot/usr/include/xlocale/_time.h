@@ -5,7 +5,8 @@
 #include <_xlocale.h>
 
 __BEGIN_DECLS
-size_t strftime_l(char* __restrict, size_t, const char* __restrict, const struct tm* __restrict, locale_t);
+size_t strftime_l(char* __restrict, size_t, const char* __restrict, const struct tm* __restrict,
+                  locale_t);
 char* strptime_l(const char* __restrict, const char* __restrict, struct tm* __restrict, locale_t);
 __END_DECLS
 
