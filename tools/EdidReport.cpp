@@ -150,8 +150,8 @@ void printEdidText(std::ostream& out, const EdidFacts& f, const std::string& ind
     if (diagonal > 0)
         size += format(" (%.1f\" diagonal)", diagonal, 0);
     line("physical size", size);
-    line("manufactured",
-         manufactureDateText(f.manufactureYear) + " (" + manufactureDateType(f.manufactureYear) + ")");
+    line("manufactured", manufactureDateText(f.manufactureYear) + " (" +
+                             manufactureDateType(f.manufactureYear) + ")");
     line("red", format("x %.4f  y %.4f", f.red.x, f.red.y));
     line("green", format("x %.4f  y %.4f", f.green.x, f.green.y));
     line("blue", format("x %.4f  y %.4f", f.blue.x, f.blue.y));

@@ -24,16 +24,17 @@ nlohmann::ordered_json gamutToJson(const ScreenFacts& s)
 {
     const Gamut g = monitorGamut(s);
     const double area = gamutArea(g);
-    return {{"index", s.index},
-            {"productName", printableText(s.edid.productName)},
-            {"primaries",
-             {{"red", pointJson(g.red)}, {"green", pointJson(g.green)}, {"blue", pointJson(g.blue)}}},
-            {"whitePoint", pointJson(s.edid.white)},
-            {"area", area},
-            {"relativeArea",
-             {{"sRGB", area / gamutArea(kSrgb)}, {"displayP3", area / gamutArea(kDisplayP3)}}},
-            {"coverage",
-             {{"sRGB", gamutCoverage(g, kSrgb)}, {"displayP3", gamutCoverage(g, kDisplayP3)}}}};
+    return {
+        {"index", s.index},
+        {"productName", printableText(s.edid.productName)},
+        {"primaries",
+         {{"red", pointJson(g.red)}, {"green", pointJson(g.green)}, {"blue", pointJson(g.blue)}}},
+        {"whitePoint", pointJson(s.edid.white)},
+        {"area", area},
+        {"relativeArea",
+         {{"sRGB", area / gamutArea(kSrgb)}, {"displayP3", area / gamutArea(kDisplayP3)}}},
+        {"coverage",
+         {{"sRGB", gamutCoverage(g, kSrgb)}, {"displayP3", gamutCoverage(g, kDisplayP3)}}}};
 }
 
 void printGamutText(std::ostream& out, const ScreenFacts& s)

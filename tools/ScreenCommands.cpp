@@ -135,7 +135,8 @@ int runScreens(const GlobalOptions& options, const OutputForm& form, const std::
     if (svgFile.empty() || form.json)
         printSelection(session, all, form);
     else
-        std::cout << "wrote " << svgFile << " (" << all.size() << " screens)\n";
+        std::cout << "wrote " << svgFile << " (" << all.size()
+                  << (all.size() == 1 ? " screen)\n" : " screens)\n");
     return kExitOk;
 }
 

@@ -12,7 +12,10 @@ namespace karvo2 {
 
 // Each screen is a <rect id="screen-N"> whose x, y, width and height are its
 // bounds in desktop coordinates (the viewBox is in those units); the main
-// screen has class "main", members of a mirror set class "mirror".
+// screen has class "main", members of a mirror set class "mirror". Its label,
+// <text id="label-N">, gives the index and monitor name, the bounds, and a
+// <tspan class="tags"> with "main", "rotated D°" and "mirror set" as they apply.
+// Without screens the picture is <text id="no-displays">no displays</text>.
 std::string desktopSvg(const std::vector<ScreenFacts>& screens);
 
 // The diagram maps chromaticity (x, y) to the point (kGamutLeft + x * kGamutScale,

@@ -30,21 +30,71 @@ std::string point(const ColorPoint& p)
     return num(px(p.x)) + "," + num(py(p.y));
 }
 
-void polygon(std::ostringstream& svg, const char* id, const Gamut& g, const char* colour,
-             const char* dash)
+// How a triangle is drawn, the same in the diagram and in its legend swatch.
+struct Outline {
+    const char* id;
+    const char* colour;
+    double width;
+    const char* dash; // "" for a solid line
+    double fillOpacity;
+};
+
+// The monitor is drawn first, wide, lightly filled; the references go on top in
+// thin dashes. Where an edge of the monitor lies on a reference's edge (a monitor
+// close to sRGB), the red line shows on both sides of the dashes and in their gaps.
+const Outline kMonitorOutline = {"monitor", "#e03030", 5, "", 0.12};
+const Outline kDisplayP3Outline = {"display-p3", "#00a000", 2.2, "4 3", 0};
+const Outline kSrgbOutline = {"srgb", "#202020", 1.6, "8 4", 0};
+
+void strokeAttributes(std::ostringstream& svg, const Outline& o)
 {
-    svg << "<polygon id=\"" << id << "\" points=\"" << point(g.red) << ' ' << point(g.green) << ' '
-        << point(g.blue) << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2\"";
-    if (*dash)
-        svg << " stroke-dasharray=\"" << dash << "\"";
+    svg << " fill=\"" << (o.fillOpacity > 0 ? o.colour : "none") << "\"";
+    if (o.fillOpacity > 0)
+        svg << " fill-opacity=\"" << o.fillOpacity << "\"";
+    svg << " stroke=\"" << o.colour << "\" stroke-width=\"" << o.width << "\"";
+    if (*o.dash)
+        svg << " stroke-dasharray=\"" << o.dash << "\"";
+}
+
+void polygon(std::ostringstream& svg, const Outline& o, const Gamut& g)
+{
+    svg << "<polygon id=\"" << o.id << "\" points=\"" << point(g.red) << ' ' << point(g.green)
+        << ' ' << point(g.blue) << "\" stroke-linejoin=\"round\"";
+    strokeAttributes(svg, o);
     svg << "/>\n";
+}
+
+// One legend row at (x, y): the swatch drawn as the triangle is, then the text.
+void legendRow(std::ostringstream& svg, const Outline& o, double x, double y,
+               const std::string& text)
+{
+    svg << "<g id=\"legend-" << o.id << "\">";
+    if (o.fillOpacity > 0) {
+        svg << "<rect x=\"" << x << "\" y=\"" << y - 7 << "\" width=\"24\" height=\"14\"";
+        strokeAttributes(svg, o);
+        svg << "/>";
+    } else {
+        svg << "<line x1=\"" << x << "\" y1=\"" << y << "\" x2=\"" << x + 24 << "\" y2=\"" << y
+            << "\"";
+        strokeAttributes(svg, o);
+        svg << "/>";
+    }
+    svg << "<text x=\"" << x + 32 << "\" y=\"" << y + 4 << "\" font-size=\"12\">" << text
+        << "</text></g>\n";
+}
+
+std::string percent(double share)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%", 100 * share);
+    return text;
 }
 
 } // namespace
 
 std::string gamutSvg(const ScreenFacts& s)
 {
-    const double width = kGamutLeft + 0.8 * kGamutScale + 200;
+    const double width = kGamutLeft + 0.8 * kGamutScale + 250;
     const double height = kGamutTop + 0.9 * kGamutScale + 50;
     std::ostringstream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -83,35 +133,27 @@ std::string gamutSvg(const ScreenFacts& s)
             << "\" font-size=\"10\" text-anchor=\"" << (p.x < 0.2 ? "end" : "start") << "\">"
             << p.nanometres << "</text>\n";
     }
-    polygon(svg, "srgb", kSrgb, "#888888", "6 4");
-    polygon(svg, "display-p3", kDisplayP3, "#2a9d2a", "2 3");
     const Gamut monitor = {s.edid.red, s.edid.green, s.edid.blue};
-    polygon(svg, "monitor", monitor, "#d02020", "");
+    polygon(svg, kMonitorOutline, monitor);
+    polygon(svg, kDisplayP3Outline, kDisplayP3);
+    polygon(svg, kSrgbOutline, kSrgb);
     svg << "<circle id=\"white-point\" cx=\"" << num(px(s.edid.white.x)) << "\" cy=\""
         << num(py(s.edid.white.y)) << "\" r=\"4\" fill=\"#d02020\"/>\n";
-    // Legend.
+    // Legend: the monitor with how much of each reference it covers, then the references.
     const double lx = px(0.8) + 20;
+    const double ly = kGamutTop + 20;
     const std::string name = s.edid.productName.empty() ? "monitor" : s.edid.productName;
-    struct Entry {
-        const char* colour;
-        const char* dash;
-        std::string text;
-    };
-    const Entry entries[] = {{"#d02020", "", xmlEscape(name)},
-                             {"#2a9d2a", "2 3", "Display P3"},
-                             {"#888888", "6 4", "sRGB"}};
-    for (int i = 0; i < 3; ++i) {
-        const double y = kGamutTop + 20 + 24 * i;
-        svg << "<line x1=\"" << lx << "\" y1=\"" << y << "\" x2=\"" << lx + 24 << "\" y2=\"" << y
-            << "\" stroke=\"" << entries[i].colour << "\" stroke-width=\"2\"";
-        if (*entries[i].dash)
-            svg << " stroke-dasharray=\"" << entries[i].dash << "\"";
-        svg << "/>\n<text x=\"" << lx + 30 << "\" y=\"" << y + 4 << "\" font-size=\"12\">"
-            << entries[i].text << "</text>\n";
-    }
-    svg << "<text x=\"" << lx << "\" y=\"" << kGamutTop + 20 + 24 * 3 + 4
-        << "\" font-size=\"12\">white (" << num(s.edid.white.x).substr(0, 5) << ", "
-        << num(s.edid.white.y).substr(0, 5) << ")</text>\n"
+    legendRow(svg, kMonitorOutline, lx, ly, xmlEscape(name));
+    svg << "<text id=\"legend-coverage\" x=\"" << lx + 32 << "\" font-size=\"11\" fill=\"#444444\">"
+        << "<tspan x=\"" << lx + 32 << "\" y=\"" << ly + 20 << "\">covers "
+        << percent(gamutCoverage(monitor, kSrgb)) << " of sRGB</tspan><tspan x=\"" << lx + 32
+        << "\" y=\"" << ly + 35 << "\">covers " << percent(gamutCoverage(monitor, kDisplayP3))
+        << " of Display P3</tspan></text>\n";
+    legendRow(svg, kDisplayP3Outline, lx, ly + 60, "Display P3");
+    legendRow(svg, kSrgbOutline, lx, ly + 84, "sRGB");
+    svg << "<text x=\"" << lx << "\" y=\"" << ly + 112 << "\" font-size=\"12\">white ("
+        << num(s.edid.white.x).substr(0, 5) << ", " << num(s.edid.white.y).substr(0, 5)
+        << ")</text>\n"
         << "</svg>\n";
     return svg.str();
 }

@@ -114,7 +114,9 @@ int main(int argc, char** argv)
     gamut->add_option("N", gamutIndex, "Screen index")->type_name("INDEX")->required();
     gamut->add_flag("--json", json, "Print one JSON document");
     CLI::Option* gamutSvgOption =
-        gamut->add_option("--svg", gamutSvgFile, "Draw it on the CIE 1931 diagram into this SVG file")
+        gamut
+            ->add_option("--svg", gamutSvgFile,
+                         "Draw it on the CIE 1931 diagram into this SVG file")
             ->type_name("FILE");
 
     CLI::App* edid = addCommand("edid", "Decode EDID files (raw binary or hex text; - is stdin)");

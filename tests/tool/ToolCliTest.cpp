@@ -772,6 +772,96 @@ TEST_F(ToolTest, DesktopSvgPlacesEachScreenAtItsBounds)
     }
 }
 
+TEST(ToolDemoWorld, DesktopSvgLabelsIndexRotationAndMain)
+{
+    ScratchDir dir;
+    ASSERT_EQ(runTool(dir, "screens --svg desk.svg").status, 0);
+    ASSERT_TRUE(renders(dir.file("desk.svg"), dir));
+    const std::string svg = readText(dir.file("desk.svg"));
+    const json screens = json::parse(runTool(dir, "screens --json").out)["screens"];
+    ASSERT_EQ(screens.size(), 5u);
+    for (const json& s : screens) {
+        const int index = s["index"];
+        SCOPED_TRACE(index);
+        const size_t at = svg.find("<text id=\"label-" + std::to_string(index) + "\"");
+        ASSERT_NE(at, std::string::npos);
+        const std::string label = svg.substr(at, svg.find("</text>", at) - at);
+        EXPECT_NE(label.find(">" + std::to_string(index) + ": "), std::string::npos) << label;
+        std::string tags;
+        const size_t tagsAt = label.find("class=\"tags\"");
+        if (tagsAt != std::string::npos)
+            tags = label.substr(label.find('>', tagsAt) + 1);
+        EXPECT_EQ(tags.find("main") != std::string::npos, bool(s["primary"])) << label;
+        EXPECT_EQ(tags.find("mirror set") != std::string::npos, bool(s["mirroring"])) << label;
+        const int rotation = s["rotation"];
+        EXPECT_EQ(tags.find("rotated") != std::string::npos, rotation != 0) << label;
+        if (rotation != 0)
+            EXPECT_NE(tags.find("rotated " + std::to_string(rotation) + "\u00B0"),
+                      std::string::npos)
+                << label;
+    }
+}
+
+TEST(ToolWorlds, DesktopSvgOfOddWorldsIsReadable)
+{
+    ScratchDir dir;
+    // No displays: a picture that says so, large enough to read.
+    macsim::reset();
+    std::string error;
+    ASSERT_TRUE(macsim::saveWorldFile(dir.file("empty.plist"), &error)) << error;
+    // A screen of negative width once made the picture's size a division by zero.
+    macsim::addDisplay(1, 0, 0, -100, 990);
+    ASSERT_TRUE(macsim::saveWorldFile(dir.file("negative.plist"), &error)) << error;
+    macsim::reset();
+
+    ToolRun run = runTool(dir, "--world empty.plist screens --svg empty.svg");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "wrote empty.svg (0 screens)\n");
+    const std::string svg = readText(dir.file("empty.svg"));
+    ASSERT_TRUE(renders(dir.file("empty.svg"), dir));
+    EXPECT_NE(elementWithId(svg, "no-displays").find("font-size"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">no displays</text>"), std::string::npos) << svg;
+    const std::string root = svg.substr(svg.find("<svg"), svg.find('>', svg.find("<svg")));
+    EXPECT_GE(attribute(root, "width"), 200);
+    EXPECT_GE(attribute(root, "height"), 100);
+
+    run = runTool(dir, "--world negative.plist screens --svg negative.svg");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "wrote negative.svg (1 screen)\n");
+    EXPECT_NE(readText(dir.file("negative.svg")).find("id=\"screen-0\""), std::string::npos);
+}
+
+TEST(ToolDemoWorld, GamutSvgKeepsEveryTriangleVisible)
+{
+    ScratchDir dir;
+    // The external monitor's triangle lies almost on sRGB's, the panel's on Display P3's.
+    for (const char* index : {"1", "0"}) {
+        SCOPED_TRACE(index);
+        const std::string file = std::string("gamut") + index + ".svg";
+        ASSERT_EQ(runTool(dir, std::string("gamut ") + index + " --svg " + file).status, 0);
+        ASSERT_TRUE(renders(dir.file(file), dir));
+        const std::string svg = readText(dir.file(file));
+        const std::string monitor = elementWithId(svg, "monitor");
+        // The monitor goes under both references: wide, lightly filled, solid.
+        for (const char* reference : {"srgb", "display-p3"}) {
+            const std::string outline = elementWithId(svg, reference);
+            ASSERT_FALSE(outline.empty()) << reference;
+            EXPECT_LT(svg.find(monitor), svg.find(outline)) << reference;
+            EXPECT_GT(attribute(monitor, "stroke-width"), 2 * attribute(outline, "stroke-width"))
+                << reference;
+            EXPECT_NE(outline.find("stroke-dasharray"), std::string::npos) << outline;
+            EXPECT_NE(outline.find("fill=\"none\""), std::string::npos) << outline;
+        }
+        EXPECT_EQ(monitor.find("stroke-dasharray"), std::string::npos) << monitor;
+        EXPECT_LT(attribute(monitor, "fill-opacity"), 0.5) << monitor;
+        // A legend row for each, drawn the same way, and what the monitor covers.
+        for (const char* row : {"legend-monitor", "legend-display-p3", "legend-srgb"})
+            EXPECT_NE(svg.find(std::string("<g id=\"") + row + "\""), std::string::npos) << row;
+        EXPECT_NE(svg.find("% of sRGB</tspan>"), std::string::npos);
+        EXPECT_NE(svg.find("% of Display P3</tspan>"), std::string::npos);
+    }
+}
+
 TEST(ToolDemoWorld, ShowsEverySourceAndPath)
 {
     ScratchDir dir;
