@@ -465,6 +465,46 @@ TEST_F(ToolTest, BadArgumentsAndInputsGiveOneLine)
               0);
 }
 
+TEST_F(ToolTest, NewFormsKeepOneErrorLineAndDataOnStandardOutput)
+{
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += std::to_string(i) + ",0,0\n";
+    writeText(dir.file("bytes.csv"), bytes);
+    struct Case {
+        std::string args;
+        std::string stdinFile;
+        std::string words; // the one error line
+    };
+    const Case errors[] = {
+        {"gamma 0 --json --set bytes.csv", "", "looks like a 0\u2013255 scale"},
+        {"gamma 0 --json --set -", "bytes.csv", "<stdin>: line 3, entry 2"},
+        {"gamma 1 --json --set bytes.csv --scale 255", "", "no graphics-card gamma table"},
+        {"gamma 0 --scale x --set bytes.csv", "", "--scale takes a number above 0"},
+        {"gamut 1 --json", "", "no monitor chromaticity"},
+        {"gamut 9", "", "no screen 9"},
+        {"profile 9 --json", "", "no screen 9"},
+        {"screens --wide --json --svg no/such/d.svg", "", "cannot write no/such/d.svg"},
+        {"find --wide", "", "find needs"},
+        {"gamut 0 --wide", "", "--wide"},
+    };
+    for (const Case& c : errors) {
+        SCOPED_TRACE(c.args);
+        const ToolRun run = tool(c.args, c.stdinFile.empty() ? "" : dir.file(c.stdinFile));
+        expectOneErrorLine(run, c.words);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+    // Data goes to standard output and nothing to standard error.
+    for (const char* args : {"screens --wide", "find --point 1,1 --wide --json", "gamut 0",
+                             "gamut 0 --json", "profile 0 --json", "gamma 0 --json"}) {
+        SCOPED_TRACE(args);
+        const ToolRun run = tool(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_FALSE(run.out.empty());
+        EXPECT_TRUE(run.err.empty()) << run.err;
+    }
+}
+
 TEST_F(ToolTest, SpecialOutputFilesAreNotReplaced)
 {
     // A pipe stands for /dev/null and the like: a rename would replace the device.
@@ -999,10 +1039,15 @@ TEST(ToolDemoWorld, LeaksNothingUnderValgrind)
     if (std::system("command -v valgrind >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "valgrind is not installed";
     ScratchDir dir;
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += std::to_string(i) + "," + std::to_string(i) + ",0\n";
+    writeText(dir.file("bytes.csv"), bytes);
     for (const char* args :
-         {"screens --json --svg d.svg", "gamut 1 --svg g.svg", "gamma 2 --identity", "profile 9"}) {
+         {"screens --json --svg d.svg", "gamut 1 --svg g.svg --json", "gamma 2 --set - --scale 255",
+          "profile 0 --json", "profile 9", "edid - missing.bin --json"}) {
         const ToolRun run =
-            runTool(dir, args, "",
+            runTool(dir, args, dir.file("bytes.csv"),
                     "valgrind -q --leak-check=full --errors-for-leak-kinds=definite,indirect "
                     "--error-exitcode=99");
         EXPECT_NE(run.status, 99) << args << ": " << run.err;
