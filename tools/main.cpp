@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     std::string serial, product, point;
     find->add_flag("--json", json, "Print one JSON document");
     find->add_flag("--wide", wide, wideHelp);
+    find->footer(kScreenColumnsHelp);
     CLI::Option* serialOption =
         find->add_option("--serial", serial, "Serial number text of the monitor")->type_name("S");
     CLI::Option* productOption =

@@ -170,6 +170,11 @@ TEST_F(ToolTest, ColumnsAreExplainedInHelpAndUnderTheMonitorTable)
     for (const char* words : {"library's own maker", "QVA", "infers it", "holds EDID bytes",
                               "CoreDisplay was asked", "class of the registry", "--wide"})
         EXPECT_NE(help.out.find(words), std::string::npos) << words;
+    // find prints the same tables and explains them the same way.
+    const ToolRun findHelp = tool("find --help");
+    EXPECT_NE(findHelp.out.find(help.out.substr(help.out.find("Columns of the tables:"))),
+              std::string::npos)
+        << findHelp.out;
 
     // The legend follows the monitor table when a screen has a record, on one line in a file.
     const std::string legend = "Zelvo: made by the library's own maker";
