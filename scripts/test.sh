@@ -12,6 +12,8 @@
 #   tidy      clang-tidy over src/ and macsim/, and the clang-format check of every source
 #   macos     the Apple configuration compiled and linked with LLVM (x86-64 for 10.11 and
 #             arm64 for 11.0), its Mach-O files checked; nothing runs (tests/macos/README.md)
+#   install   Release build installed into a temporary prefix; the examples build and run from it
+#   docs      the Doxygen reference of the public headers, failing on any warning
 #
 # Environment: KA_JOBS (parallel jobs, default: all cores), KA_STAGES (a subset,
 # e.g. "default tidy"), KA_FUZZ_SECONDS (default 10), KA_SHARED_DIR (the shared
@@ -24,7 +26,7 @@ root=$PWD
 [ "${KA_SKIP_SETUP:-0}" = 1 ] || bash scripts/setup-deps.sh
 
 jobs=${KA_JOBS:-$(nproc)}
-stages=${KA_STAGES:-"default asan alloc tsan fuzz valgrind tidy macos"}
+stages=${KA_STAGES:-"default asan alloc tsan fuzz valgrind tidy macos install"}
 fuzz_seconds=${KA_FUZZ_SECONDS:-10}
 shared=${KA_SHARED_DIR:-$root/../shared}
 builds=${KA_BUILD_ROOT:-$root/build}
@@ -194,7 +196,7 @@ EOF
 
     # The committed clang-format style holds for every C and C++ source.
     local sources
-    sources=$(git ls-files 'src/*' 'include/*' 'macsim/*' 'tests/*' 'tools/*' 'fuzz/*' 'bench/*' 'standins/*' |
+    sources=$(git ls-files 'src/*' 'include/*' 'macsim/*' 'tests/*' 'tools/*' 'fuzz/*' 'bench/*' 'standins/*' 'examples/*' |
         grep -E '\.(h|hpp|c|cc|cpp|mm)$' | grep -v '/starting-corpus/' || true)
     run format clang-format-14 --dry-run -Werror $sources
     note "$(wc -w <<<"$sources") sources follow .clang-format"
@@ -241,11 +243,34 @@ stage_macos() {
         -fobjc-runtime=gcc -fobjc-exceptions -fconstant-string-class=NSConstantString \
         -DGNUSTEP -DGNUSTEP_BASE_LIBRARY=1 -DGNU_GUI_LIBRARY=1 -DGNU_RUNTIME=1 \
         -I/usr/include/GNUstep -idirafter "$(gcc -print-file-name=include)" \
-        -Iinclude -Isrc src/screen/mac/KaObjcScreen.mm
+        -Iinclude -I"$b/include" -Isrc src/screen/mac/KaObjcScreen.mm
     note "src/screen/mac/KaObjcScreen.mm also compiles against GNUstep's AppKit"
 }
 
-for stage in default asan alloc tsan fuzz valgrind tidy macos; do
+
+stage_install() {
+    header "install into a temporary prefix; the examples build and run from it"
+    local build=$builds/install
+    run install-configure cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DKA_BUILD_TESTS=OFF "${configure_args[@]}"
+    run install-build cmake --build "$build" -j "$jobs"
+    rm -rf "$build/prefix"
+    run install-install cmake --install "$build" --prefix "$build/prefix"
+    run install-check bash tests/install/check-install.sh "$build/prefix" "$build/examples"
+    note "$(tail -n 1 "$logs/install-check.log")"
+}
+
+stage_docs() {
+    header "Doxygen reference of the public headers"
+    local build=$builds/default
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        run default-configure cmake --preset default -B "$build" "${configure_args[@]}"
+    fi
+    run docs cmake --build "$build" --target docs
+    note "$(tail -n 1 "$logs/docs.log")"
+}
+
+for stage in default asan alloc tsan fuzz valgrind tidy macos install docs; do
     if wants "$stage"; then
         "stage_$stage"
     fi

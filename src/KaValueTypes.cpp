@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr uint32_t kLibraryVersion = 0x02040501;
+// The word of the version this library was built as (libkarvo2_version.h).
+constexpr uint32_t kLibraryVersion = KA_VERSION;
 constexpr double kScaleTolerance = 0.000001;
 constexpr double kScreenSizeTolerance = 0.01;
 

@@ -5,10 +5,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "libkarvo2.h"
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 namespace karvo2 {
 
@@ -26,6 +30,22 @@ void reportError(const std::string& message)
     }
     std::cerr << "karvo2: " << line << '\n';
 }
+
+namespace {
+
+// The tool's own version (the headers it was built with) and the version of
+// the library it runs on, decoded from KaLibraryVersion().
+std::string versionText()
+{
+    const uint32_t word = KaLibraryVersion();
+    char library[64];
+    std::snprintf(library, sizeof library, "libkarvo2 %u.%u.%u (0x%08X)",
+                  static_cast<unsigned>(word >> 24), static_cast<unsigned>((word >> 16) & 0xFF),
+                  static_cast<unsigned>((word >> 8) & 0xFF), static_cast<unsigned>(word));
+    return std::string("karvo2 " KA_VERSION_STRING "\n") + library;
+}
+
+} // namespace
 
 } // namespace karvo2
 
@@ -46,6 +66,7 @@ int main(int argc, char** argv)
                        "Write the world, with the command's changes, to this file")
             ->type_name("FILE");
     app.add_flag("--trace", global.trace, "Show the library's enumeration trace on stderr");
+    app.set_version_flag("--version", versionText, "Print the tool's and the library's versions");
 
     bool json = false;
     auto addCommand = [&](const char* name, const char* help) {
@@ -143,6 +164,8 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         reportError(std::string(e.what()) + " (see karvo2 --help)");

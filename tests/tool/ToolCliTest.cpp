@@ -1,6 +1,7 @@
 // ToolCliTest.cpp - every karvo2 command end to end as a subprocess: exit
 // status, key lines, JSON documents, error lines and the SVG pictures.
 #include "ToolRunner.h"
+#include "libkarvo2.h"
 
 #include <gtest/gtest.h>
 #include <macsim/macsim.h>
@@ -388,6 +389,21 @@ TEST_F(ToolTest, GammaJsonHoldsThreeTablesOf256)
         EXPECT_EQ(j[channel][255], 1.0);
     }
     expectOneErrorLine(tool("gamma 1 --json"), "no graphics-card gamma table");
+}
+
+// The tool's version is the one it was built as; the library's comes from
+// KaLibraryVersion(). Neither needs a command or loads a world.
+TEST_F(ToolTest, VersionNamesTheToolAndTheLibrary)
+{
+    const ToolRun run = runTool(dir, "--version");
+    ASSERT_EQ(run.status, 0) << run.err;
+    char word[16];
+    std::snprintf(word, sizeof word, "0x%08X", KaLibraryVersion());
+    EXPECT_EQ(run.out,
+              std::string("karvo2 " KA_VERSION_STRING "\nlibkarvo2 " KA_VERSION_STRING " (") +
+                  word + ")\n");
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    EXPECT_EQ(runTool(dir, "--world missing.plist --version").status, 0);
 }
 
 TEST_F(ToolTest, ErrorsGiveOneLineAndStatusTwo)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <string>
 
 #include "libkarvo2.h"
 
@@ -19,6 +20,25 @@ TEST(LibraryVersion, FourBytesMostSignificantFirst)
     EXPECT_EQ((v >> 8) & 0xFF, 5u);
     EXPECT_EQ(v & 0xFF, 1u);
 }
+
+// The library that runs answers the version of the headers it was built with
+// (libkarvo2_version.h, generated from the project's one version).
+TEST(LibraryVersion, RuntimeWordAgreesWithTheGeneratedHeader)
+{
+    const uint32_t v = KaLibraryVersion();
+    EXPECT_EQ(v, KA_VERSION);
+    EXPECT_EQ(v >> 24, static_cast<uint32_t>(KA_VERSION_MAJOR));
+    EXPECT_EQ((v >> 16) & 0xFF, static_cast<uint32_t>(KA_VERSION_MINOR));
+    EXPECT_EQ((v >> 8) & 0xFF, static_cast<uint32_t>(KA_VERSION_PATCH));
+    EXPECT_EQ(std::to_string(KA_VERSION_MAJOR) + "." + std::to_string(KA_VERSION_MINOR) + "." +
+                  std::to_string(KA_VERSION_PATCH),
+              KA_VERSION_STRING);
+}
+
+// Usable in preprocessor tests, as applications write them.
+#if KA_VERSION < 0x02000000u || KA_VERSION_MAJOR != 2
+#error "KA_VERSION is not a 2.x version word usable in #if"
+#endif
 
 TEST(ValueMakers, MakeZeroAndCompare)
 {

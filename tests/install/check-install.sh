@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# check-install.sh PREFIX WORKDIR: holds an installed libkarvo2 to what an
+# application developer is promised. The tree holds exactly the library, its
+# headers, the tool, the CMake package, libkarvo2.pc and the private macsim;
+# the three example builds (two with find_package, one with pkg-config)
+# compile against it and run; the version agrees everywhere.
+set -euo pipefail
+prefix=$(cd "$1" && pwd)
+work=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+edid=$root/fuzz/starting-corpus/edid/basic.bin
+unset LD_LIBRARY_PATH
+fail() { echo "check-install: $*" >&2; exit 1; }
+
+# Exactly these files, nothing of macsim's headers, the stand-ins or the tests.
+unexpected=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort | grep -vE \
+    -e '^bin/karvo2$' \
+    -e '^include/libkarvo2/[A-Za-z0-9_]+\.h$' \
+    -e '^lib[^/]*(/[^/]+)?/libkarvo2\.so(\.[0-9]+)*$' \
+    -e '^lib[^/]*(/[^/]+)?/libkarvo2/libmacsim\.so\.[0-9.]+$' \
+    -e '^lib[^/]*(/[^/]+)?/cmake/libkarvo2/libkarvo2(Config|ConfigVersion|Targets|Targets-[a-z]+)\.cmake$' \
+    -e '^lib[^/]*(/[^/]+)?/pkgconfig/libkarvo2\.pc$' || true)
+[ -z "$unexpected" ] || fail "unexpected installed files:"$'\n'"$unexpected"
+[ -f "$prefix/include/libkarvo2/libkarvo2.h" ] || fail "libkarvo2.h is not in include/libkarvo2/"
+[ -f "$prefix/include/libkarvo2/libkarvo2_version.h" ] || fail "libkarvo2_version.h is missing"
+
+pc=$(find "$prefix" -name libkarvo2.pc | head -n 1)
+config=$(find "$prefix" -name libkarvo2ConfigVersion.cmake | head -n 1)
+[ -n "$pc" ] && [ -n "$config" ] || fail "libkarvo2.pc or the CMake package is missing"
+export PKG_CONFIG_PATH=$(dirname "$pc")
+
+# One version: the tool, the library, the generated header, pkg-config and the package.
+version=$(pkg-config --modversion libkarvo2)
+header=$(sed -n 's/^#define KA_VERSION_STRING "\(.*\)"$/\1/p' "$prefix/include/libkarvo2/libkarvo2_version.h")
+[ "$header" = "$version" ] || fail "libkarvo2_version.h says $header, libkarvo2.pc says $version"
+tool_version=$("$prefix/bin/karvo2" --version)
+[ "$(sed -n 1p <<<"$tool_version")" = "karvo2 $version" ] || fail "karvo2 --version: $tool_version"
+sed -n 2p <<<"$tool_version" | grep -q "^libkarvo2 $version (0x" || fail "karvo2 --version: $tool_version"
+cmake -DCONFIG="$config" -DVERSION="$version" -P "$root/tests/install/check-package-version.cmake" ||
+    fail "the package's version file"
+
+# The installed tool runs over the demo Mac: it and the library share one macsim.
+"$prefix/bin/karvo2" screens | grep -q "Karvo View 27" || fail "the installed karvo2 does not see the demo Mac"
+
+# The consumers: find_package (C99, C++) and pkg-config (both, with make).
+rm -rf "$work"
+mkdir -p "$work/make"
+for example in c:C cpp:CXX; do
+    cmake -S "$root/examples/${example%:*}" -B "$work/${example%:*}" -G Ninja \
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_"${example#*:}"_FLAGS=-Werror >/dev/null
+    cmake --build "$work/${example%:*}" >/dev/null
+done
+make -s -C "$root/examples" OUT="$work/make" CFLAGS=-Werror CXXFLAGS=-Werror >/dev/null
+
+for screens in "$work/c/screens" "$work/make/screens"; do
+    out=$("$screens" "$edid")
+    grep -q "^built with libkarvo2 $version, running on $version$" <<<"$out" || fail "$screens: $out"
+    grep -q 'monitor ABC "MONITOR"' <<<"$out" || fail "$screens: $out"
+done
+for info in "$work/cpp/edid_info" "$work/make/edid_info"; do
+    out=$("$info" "$edid")
+    grep -q "^libkarvo2 $version (word 0x" <<<"$out" || fail "$info: $out"
+    grep -q 'ABC "MONITOR" serial "00000000", 1920x1080' <<<"$out" || fail "$info: $out"
+    if "$info" "$root/fuzz/starting-corpus/edid/short.bin" >/dev/null 2>&1; then
+        fail "$info accepts a short EDID"
+    fi
+done
+echo "installed tree, version $version: 3 consumer builds ran"

@@ -1,0 +1,16 @@
+# cmake -DCONFIG=<libkarvo2ConfigVersion.cmake> -DVERSION=<installed> -P check-package-version.cmake
+# SameMajorVersion: any 2.x up to the installed one fits, 3 and newer minors do not.
+string(REGEX MATCH "^[0-9]+" major "${VERSION}")
+math(EXPR next "${major} + 1")
+foreach(pair "${major}.0:TRUE" "${VERSION}:TRUE" "${major}.255:FALSE" "${next}.0:FALSE")
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 PACKAGE_FIND_VERSION)
+  list(GET pair 1 expected)
+  string(REPLACE "." ";" parts "${PACKAGE_FIND_VERSION}")
+  list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
+  unset(PACKAGE_VERSION_COMPATIBLE)
+  include("${CONFIG}")
+  if(NOT "${PACKAGE_VERSION_COMPATIBLE}" STREQUAL "${expected}")
+    message(FATAL_ERROR "asking for ${PACKAGE_FIND_VERSION}: compatible is '${PACKAGE_VERSION_COMPATIBLE}'")
+  endif()
+endforeach()
