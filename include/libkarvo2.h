@@ -1,4 +1,5 @@
-/* libkarvo2.h - the flat C interface of libkarvo2.
+/** @file
+ * libkarvo2.h - the flat C interface of libkarvo2.
  *
  * libkarvo2 tells an application which screens are online, where they lie,
  * how they are scaled and refreshed, which monitor (decoded EDID) is behind
@@ -25,6 +26,7 @@
 #include <stdint.h>
 
 #include "KaExport.h"
+#include "libkarvo2_version.h"
 
 #ifdef __cplusplus
 class KaScreen;
@@ -38,219 +40,285 @@ typedef struct KaEdid KaEdid;
 /* ---- Value types --------------------------------------------------------
  * Plain structures passed by value; their field order is part of the ABI. */
 
-/* A position in desktop coordinates. */
+/** A position in desktop coordinates. */
 typedef struct KaPoint {
-    int32_t x;
-    int32_t y;
+    int32_t x; /**< Horizontal, growing to the right. */
+    int32_t y; /**< Vertical, growing downwards. */
 } KaPoint;
 
-/* An extent in whole units: desktop units, or pixels for a rendering size and
+/** An extent in whole units: desktop units, or pixels for a rendering size and
  * an EDID preferred resolution. */
 typedef struct KaSize {
-    int32_t width;
-    int32_t height;
+    int32_t width;  /**< Horizontal extent. */
+    int32_t height; /**< Vertical extent. */
 } KaSize;
 
-/* The half-open rectangle [x, x + width) x [y, y + height). */
+/** The half-open rectangle [x, x + width) x [y, y + height). */
 typedef struct KaRect {
-    int32_t x;
-    int32_t y;
-    int32_t width;
-    int32_t height;
+    int32_t x;      /**< Left edge, inside the rectangle. */
+    int32_t y;      /**< Top edge, inside the rectangle. */
+    int32_t width;  /**< Extent to the right edge, which lies outside. */
+    int32_t height; /**< Extent to the bottom edge, which lies outside. */
 } KaRect;
 
-/* Device pixels per desktop unit, horizontally and vertically. */
+/** Device pixels per desktop unit, horizontally and vertically. */
 typedef struct KaScale {
-    double x;
-    double y;
+    double x; /**< Horizontal factor. */
+    double y; /**< Vertical factor. */
 } KaScale;
 
-/* Physical image size in millimetres. */
+/** Physical image size in millimetres. */
 typedef struct KaScreenSize {
-    double width;
-    double height;
+    double width;  /**< Millimetres. */
+    double height; /**< Millimetres. */
 } KaScreenSize;
 
-/* Rotation of a screen in whole degrees, 0 to 360. */
+/** Rotation of a screen in whole degrees, 0 to 360. */
 typedef int32_t KaRotation;
 
-/* One colour point of an EDID record: only x and y are ever non-zero. */
+/** One colour point of an EDID record: only x and y are ever non-zero. */
 typedef struct KaChromaticityComponent {
-    double reserved0[10];
-    double x; /* CIE 1931 x, 0.0 - 1.0 */
-    double y; /* CIE 1931 y, 0.0 - 1.0 */
-    double reserved1[6];
+    double reserved0[10]; /**< Always 0.0. */
+    double x;             /**< CIE 1931 x, 0.0 - 1.0 */
+    double y;             /**< CIE 1931 y, 0.0 - 1.0 */
+    double reserved1[6];  /**< Always 0.0. */
 } KaChromaticityComponent;
 
-/* The primaries and white point of a monitor; `reserved` is always zero. */
+/** The primaries and white point of a monitor; `reserved` is always zero. */
 typedef struct KaChromaticity {
-    KaChromaticityComponent red;
-    KaChromaticityComponent green;
-    KaChromaticityComponent blue;
-    KaChromaticityComponent white;
-    KaChromaticityComponent reserved;
+    KaChromaticityComponent red;      /**< Red primary. */
+    KaChromaticityComponent green;    /**< Green primary. */
+    KaChromaticityComponent blue;     /**< Blue primary. */
+    KaChromaticityComponent white;    /**< White point. */
+    KaChromaticityComponent reserved; /**< Always all 0.0. */
 } KaChromaticity;
 
-/* Date of manufacture. type: 0 = no valid date, 1 = year (and week) of
- * manufacture, 2 = model year. year is the full calendar year (0 when type is
- * 0); week is 1-54, or 0 when not given (always 0 for types 0 and 2). */
+/** Date of manufacture. */
 typedef struct KaManufactureYear {
-    int32_t type;
-    int32_t year;
-    int32_t week;
+    int32_t type; /**< 0 = no valid date, 1 = year (and week) of manufacture, 2 = model year. */
+    int32_t year; /**< The full calendar year; 0 when type is 0. */
+    int32_t week; /**< 1-54, or 0 when not given (always 0 for types 0 and 2). */
 } KaManufactureYear;
 
 /* ---- Version and value functions ---------------------------------------- */
 
-/* 0x02040501: major 2, minor 4, patch 5, fourth component 1 (one byte each,
- * most significant first). */
+/** The version word of the library that runs: one byte each for the major
+ * version, the minor version and the patch level, most significant first,
+ * then a fourth byte, 1 (0x02040501 for 2.4.5). Compare it with KA_VERSION,
+ * the version the application was built against. */
 KA_EXPORT uint32_t KaLibraryVersion(void);
 
+/* The value functions are pure: no state, no allocation, no failure. */
+
+/** The point (0, 0). */
 KA_EXPORT KaPoint KaPointZero(void);
+/** The point (x, y). */
 KA_EXPORT KaPoint KaPointMake(int32_t x, int32_t y);
+/** Whether both coordinates are equal. */
 KA_EXPORT bool KaPointEqual(KaPoint a, KaPoint b);
 
+/** The size 0 x 0. */
 KA_EXPORT KaSize KaSizeZero(void);
+/** The size width x height. */
 KA_EXPORT KaSize KaSizeMake(int32_t width, int32_t height);
+/** Whether both extents are equal. */
 KA_EXPORT bool KaSizeEqual(KaSize a, KaSize b);
 
+/** The rectangle with all four fields 0, which contains no point. */
 KA_EXPORT KaRect KaRectZero(void);
+/** The rectangle with origin (x, y) and extent width x height. */
 KA_EXPORT KaRect KaRectMake(int32_t x, int32_t y, int32_t width, int32_t height);
+/** Whether all four fields are equal. */
 KA_EXPORT bool KaRectEqual(KaRect a, KaRect b);
-/* Whether the point lies in the half-open rectangle: the left and top edges
- * belong to it, the right and bottom edges do not. */
+/** Whether the point lies in the half-open rectangle: the left and top edges
+ * belong to it, the right and bottom edges do not. An empty rectangle
+ * contains no point. */
 KA_EXPORT bool KaRectContainsPoint(KaRect rect, KaPoint point);
 
+/** The scale (1.0, 1.0). */
 KA_EXPORT KaScale KaScaleOne(void);
+/** The scale (x, y). */
 KA_EXPORT KaScale KaScaleMake(double x, double y);
-/* Equal within 0.000001 on each axis (strictly); NaN never compares equal. */
+/** Equal within 0.000001 on each axis (strictly); NaN never compares equal. */
 KA_EXPORT bool KaScaleEqual(KaScale a, KaScale b);
 
+/** The size 0.0 x 0.0 mm. */
 KA_EXPORT KaScreenSize KaScreenSizeZero(void);
+/** The size width x height mm. */
 KA_EXPORT KaScreenSize KaScreenSizeMake(double width, double height);
-/* Equal within 0.01 on each axis (strictly); NaN never compares equal. */
+/** Equal within 0.01 on each axis (strictly); NaN never compares equal. */
 KA_EXPORT bool KaScreenSizeEqual(KaScreenSize a, KaScreenSize b);
 
 /* ---- Finding screens ----------------------------------------------------
  * Every function here except KaSupportsScreen, KaReleaseScreens and
  * KaGetX11ScreenEventBase creates the screen manager (with an empty list) on
- * first use; only KaFindScreens fills the list. */
+ * first use; only KaFindScreens fills the list. Screen handles they return
+ * are borrowed: never freed by the caller, valid until the next
+ * KaFindScreens() or KaReleaseScreens(). */
 
-/* Always true. */
+/** Whether this platform has screens to find: always true. */
 KA_EXPORT bool KaSupportsScreen(void);
-/* Enumerates the online displays, replacing the whole list (every screen and
- * EDID handle obtained before dies here), and returns the number found. */
+/** Enumerates the online displays, replacing the whole list (every screen and
+ * EDID handle obtained before dies here), and returns the number found; 0
+ * when there are none. */
 KA_EXPORT uint32_t KaFindScreens(void);
-/* The number of screens in the current list; does not enumerate. */
+/** The number of screens in the current list (0 before the first
+ * KaFindScreens()); does not enumerate. */
 KA_EXPORT uint32_t KaGetScreenCount(void);
-/* The screen at index, borrowed; null when out of range. */
+/** The screen at index in the current list, borrowed; null when index is out
+ * of range. */
 KA_EXPORT KaScreen* KaGetScreenAtIndex(uint32_t index);
 
-/* Monitor lookups: serial is compared exactly with the EDID serial text,
- * productName with the EDID product name up to the first "-" of each.
- * A null serial or productName matches nothing. */
+/** The first screen showing the monitor, borrowed; null when none does.
+ * serial is compared exactly with the EDID serial text, productName with the
+ * EDID product name up to the first "-" of each. A null serial or
+ * productName matches nothing. */
 KA_EXPORT KaScreen* KaGetScreenForMonitor(const char* serial, const char* productName);
+/** The number of screens showing the monitor, matched as in
+ * KaGetScreenForMonitor(); 0 when either text is null. */
 KA_EXPORT uint32_t KaGetScreenCountForMonitor(const char* serial, const char* productName);
+/** The index-th screen showing the monitor (0 is the first), matched as in
+ * KaGetScreenForMonitor(), borrowed; null when there are not that many or
+ * either text is null. */
 KA_EXPORT KaScreen* KaGetScreenForMonitorAtIndex(const char* serial, const char* productName,
                                                  uint32_t index);
 
-/* Point lookups: every screen whose bounds contain the point, in list order. */
+/** The first screen, in list order, whose bounds contain the point, borrowed;
+ * null when none does. */
 KA_EXPORT KaScreen* KaGetScreenForPoint(KaPoint point);
+/** The number of screens whose bounds contain the point. */
 KA_EXPORT uint32_t KaGetScreenCountForPoint(KaPoint point);
+/** The index-th screen, in list order, whose bounds contain the point (0 is
+ * the first), borrowed; null when there are not that many. */
 KA_EXPORT KaScreen* KaGetScreenForPointAtIndex(KaPoint point, uint32_t index);
 
-/* Destroys the screen manager with every screen and EDID record it owns;
- * harmless when there is none. */
+/** Destroys the screen manager with every screen and EDID record it owns
+ * (every handle obtained from it dies here); harmless when there is none. */
 KA_EXPORT void KaReleaseScreens(void);
-/* The X11 event base: always 0 on macOS; never creates the manager. */
+/** The X11 event base: always 0 on macOS; never creates the manager. */
 KA_EXPORT int KaGetX11ScreenEventBase(void);
 
 /* ---- Reading a screen ---------------------------------------------------
- * Each takes a borrowed screen handle; a null handle gives the value named. */
+ * Each takes a borrowed screen handle; a null handle gives the value named
+ * and calls nothing. */
 
-KA_EXPORT KaRect KaGetScreenBounds(KaScreen* screen);        /* null: all 0 */
-KA_EXPORT uint32_t KaGetScreenColorDepth(KaScreen* screen);  /* bits per pixel; null: 0 */
-KA_EXPORT double KaGetScreenRefreshRate(KaScreen* screen);   /* hertz; null: 0.0 */
-KA_EXPORT bool KaIsScreenPrimary(KaScreen* screen);          /* null: false */
-KA_EXPORT bool KaIsScreenMirroring(KaScreen* screen);        /* null: false */
-KA_EXPORT KaRotation KaGetScreenRotation(KaScreen* screen);  /* degrees; null: 0 */
-KA_EXPORT KaScale KaGetScreenScale(KaScreen* screen);        /* null: (0.0, 0.0) */
-KA_EXPORT KaSize KaGetScreenRenderingSize(KaScreen* screen); /* device pixels; null: 0 x 0 */
-KA_EXPORT KaScale KaGetScreenPixelRatio(KaScreen* screen);   /* null: (0.0, 0.0) */
-/* The monitor's EDID record, borrowed from the screen; null when the screen
- * has none or the handle is null. */
+/** The screen's rectangle in desktop coordinates; null: all four fields 0. */
+KA_EXPORT KaRect KaGetScreenBounds(KaScreen* screen);
+/** Bits per pixel; null: 0. */
+KA_EXPORT uint32_t KaGetScreenColorDepth(KaScreen* screen);
+/** Refresh rate in hertz; null: 0.0. */
+KA_EXPORT double KaGetScreenRefreshRate(KaScreen* screen);
+/** Whether this is the main screen; null: false. */
+KA_EXPORT bool KaIsScreenPrimary(KaScreen* screen);
+/** Whether the screen is part of a mirror set; null: false. */
+KA_EXPORT bool KaIsScreenMirroring(KaScreen* screen);
+/** Rotation in whole degrees; null: 0. */
+KA_EXPORT KaRotation KaGetScreenRotation(KaScreen* screen);
+/** Device pixels per desktop unit; null: (0.0, 0.0). */
+KA_EXPORT KaScale KaGetScreenScale(KaScreen* screen);
+/** The size the screen is rendered at, in device pixels; null: 0 x 0. */
+KA_EXPORT KaSize KaGetScreenRenderingSize(KaScreen* screen);
+/** The ratio of device pixels to desktop units; null: (0.0, 0.0). */
+KA_EXPORT KaScale KaGetScreenPixelRatio(KaScreen* screen);
+/** The monitor's EDID record, borrowed from the screen (never released by the
+ * caller; KaReleaseEdid() leaves it alone); null when the screen has none or
+ * the handle is null. */
 KA_EXPORT KaEdid* KaGetScreenEdid(KaScreen* screen);
 
-/* Windows and X11 accessors: always null on macOS. */
+/** The Windows device name: always null on macOS (and for a null handle). */
 KA_EXPORT const char* KaGetWindowsScreenDeviceName(KaScreen* screen);
+/** The Windows device identifier: always null on macOS (and for a null handle). */
 KA_EXPORT const char* KaGetWindowsScreenDeviceId(KaScreen* screen);
+/** The X11 display name: always null on macOS (and for a null handle). */
 KA_EXPORT const char* KaGetX11ScreenDisplayName(KaScreen* screen);
 
-/* The CoreGraphics display identifier; null: 0. */
+/** The CoreGraphics display identifier; null: 0. */
 KA_EXPORT uint32_t KaGetMacScreenDisplayId(KaScreen* screen);
-/* The display's registry location, borrowed from the screen (an empty text
- * when unknown); null handle: null. */
+/** The display's registry location, borrowed from the screen (an empty text
+ * when unknown; never freed by the caller); null handle: null. */
 KA_EXPORT const char* KaGetMacScreenDisplayLocation(KaScreen* screen);
 
-/* Whether the screen supports colour profiles; null: false. */
+/** Whether the screen supports colour profiles; null: false. */
 KA_EXPORT bool KaSupportsScreenProfile(KaScreen* screen);
-/* The file path of the colour profile in use, by a size query:
- * call first with a null buffer to get the length plus 1 in *size, then with
- * a buffer of *size bytes, which receives the path followed by zeros up to
- * the end of the buffer (a shorter buffer gets a prefix without the zero).
- * False, with *size untouched, when screen or size is null or no path is
- * known. */
+/** The file path of the colour profile in use, by a size query into the
+ * caller's buffer: call first with a null buffer to get the length plus 1 in
+ * *size, then with a buffer of *size bytes, which receives the path followed
+ * by zeros up to the end of the buffer (a shorter buffer gets a prefix
+ * without the zero, and the result is still true). *size is only written by
+ * the first call. False, with *size and the buffer untouched, when screen or
+ * size is null or no path is known. */
 KA_EXPORT bool KaGetScreenProfile(KaScreen* screen, char* buffer, uint32_t* size);
-/* Assigns the profile file at path (UTF-8) to the screen, or removes the
- * custom assignment when path is null; true when the system accepted it. */
+/** Assigns the profile file at path (UTF-8; the text is not kept) to the
+ * screen, or removes the custom assignment when path is null; true when the
+ * system accepted it. Null screen: false. */
 KA_EXPORT bool KaSetScreenProfile(KaScreen* screen, const char* path);
 
-/* Whether the graphics card has a gamma table for the screen; null: false. */
+/** Whether the graphics card has a gamma table for the screen; null: false. */
 KA_EXPORT bool KaSupportsScreenGraphicsCardGamma(KaScreen* screen);
-/* Reads the gamma ramp as three tables of 256 entries; a null channel pointer
- * is skipped. False, with the tables untouched, when it cannot be read. */
+/** Reads the gamma ramp into the caller's three tables of 256 entries; a null
+ * channel pointer is skipped. False, with the tables untouched, when the
+ * handle is null or the ramp cannot be read. */
 KA_EXPORT bool KaGetScreenGraphicsCardGamma(KaScreen* screen, double (*red)[256],
                                             double (*green)[256], double (*blue)[256]);
-/* Writes the gamma ramp from three tables of 256 entries (no range imposed);
- * false when any pointer is null or the display services refuse. */
+/** Writes the gamma ramp from the caller's three tables of 256 entries (read,
+ * not kept; no range imposed); false when the handle or any table pointer is
+ * null or the display services refuse. */
 KA_EXPORT bool KaSetScreenGraphicsCardGamma(KaScreen* screen, const double (*red)[256],
                                             const double (*green)[256], const double (*blue)[256]);
 
 /* ---- EDID records -------------------------------------------------------
- * Each takes an EDID handle; a null handle gives the value named. Text
- * results point into the record (an empty text when the field is empty). */
+ * Each takes an EDID handle, borrowed from a screen or made by
+ * KaCreateEdidFromBytes(); a null handle gives the value named. Text results
+ * point into the record: never freed or changed by the caller, valid as long
+ * as the record lives, an empty text (never null) when the field is empty. */
 
-/* Whether the monitor comes from the library's own maker; null: false. */
+/** Whether the monitor comes from the library's own maker; null: false. */
 KA_EXPORT bool KaIsEdidZelvoMonitor(KaEdid* edid);
-KA_EXPORT uint16_t
-KaGetEdidManufacturerId(KaEdid* edid);               /* EDID bytes 8-9 little-endian; null: 0 */
-KA_EXPORT uint16_t KaGetEdidProductId(KaEdid* edid); /* null: 0 */
-KA_EXPORT uint32_t KaGetEdidSerialId(KaEdid* edid);  /* null: 0 */
-KA_EXPORT const char* KaGetEdidManufacturer(KaEdid* edid);    /* three-letter PNP id; null: null */
-KA_EXPORT const char* KaGetEdidProductName(KaEdid* edid);     /* null: null */
-KA_EXPORT const char* KaGetEdidSerialNumber(KaEdid* edid);    /* null: null */
-KA_EXPORT KaSize KaGetEdidPreferredResolution(KaEdid* edid);  /* pixels; null: 0 x 0 */
-KA_EXPORT KaChromaticity KaGetEdidChromaticity(KaEdid* edid); /* null: all 0.0 */
-KA_EXPORT KaScreenSize KaGetEdidScreenSize(KaEdid* edid);     /* mm; null: 0.0 x 0.0 */
-KA_EXPORT KaManufactureYear KaGetEdidManufactureYear(KaEdid* edid); /* null: all 0 */
-/* Number of raw EDID bytes held (0 for records built from system attributes). */
+/** The manufacturer code, EDID bytes 8-9 read little-endian; null: 0. */
+KA_EXPORT uint16_t KaGetEdidManufacturerId(KaEdid* edid);
+/** The product code, EDID bytes 10-11; null: 0. */
+KA_EXPORT uint16_t KaGetEdidProductId(KaEdid* edid);
+/** The numeric serial, EDID bytes 12-15; null: 0. */
+KA_EXPORT uint32_t KaGetEdidSerialId(KaEdid* edid);
+/** The three-letter PNP manufacturer id; null handle: null. */
+KA_EXPORT const char* KaGetEdidManufacturer(KaEdid* edid);
+/** The monitor's product name; null handle: null. */
+KA_EXPORT const char* KaGetEdidProductName(KaEdid* edid);
+/** The serial text (the numeric serial in decimal, at least eight digits, when
+ * the monitor gives none); null handle: null. */
+KA_EXPORT const char* KaGetEdidSerialNumber(KaEdid* edid);
+/** The preferred resolution in pixels (0 x 0 when unknown); null: 0 x 0. */
+KA_EXPORT KaSize KaGetEdidPreferredResolution(KaEdid* edid);
+/** The primaries and white point, a copy; null: every double 0.0. */
+KA_EXPORT KaChromaticity KaGetEdidChromaticity(KaEdid* edid);
+/** The physical image size in millimetres (0.0 when unknown); null: 0.0 x 0.0. */
+KA_EXPORT KaScreenSize KaGetEdidScreenSize(KaEdid* edid);
+/** The date of manufacture; null: type 0, year 0, week 0. */
+KA_EXPORT KaManufactureYear KaGetEdidManufactureYear(KaEdid* edid);
+/** Number of raw EDID bytes held (0 for records built from system
+ * attributes); null: 0. */
 KA_EXPORT uint32_t KaGetEdidByteSize(KaEdid* edid);
-/* Copies min(KaGetEdidByteSize, size) bytes into buffer and returns that count;
- * 0 when edid or buffer is null or size is 0. */
+/** Copies min(KaGetEdidByteSize(), size) bytes into the caller's buffer and
+ * returns that count (a short buffer gets a truncated copy; nothing is
+ * written past the count); 0 when edid or buffer is null or size is 0. */
 KA_EXPORT uint32_t KaGetEdidByteData(KaEdid* edid, unsigned char* buffer, uint32_t size);
-/* Decodes length bytes (copied; the caller's buffer is not kept) into a new
- * record owned by the caller, or null when they are not a valid EDID (fewer
- * than 128 bytes, wrong header or wrong base-block checksum). */
+/** Decodes length bytes (copied; the caller's buffer is not kept) into a new
+ * record owned by the caller, who frees it once with KaReleaseEdid(); null
+ * when bytes is null or they are not a valid EDID (fewer than 128 bytes,
+ * wrong header or wrong base-block checksum). */
 KA_EXPORT KaEdid* KaCreateEdidFromBytes(const unsigned char* bytes, uint32_t length);
-/* Frees a record made by KaCreateEdidFromBytes. A record that a listed screen
- * holds is left alone; null does nothing. */
+/** Frees a record made by KaCreateEdidFromBytes(). A record that a listed
+ * screen holds is left alone; null does nothing. Never creates the screen
+ * manager. */
 KA_EXPORT void KaReleaseEdid(KaEdid* edid);
 
 /* ---- AppKit queries -----------------------------------------------------*/
 
-/* The backing scale factor of the screen showing the display, or 1.0. */
+/** The backing scale factor of the screen showing the display, or 1.0 when
+ * no screen shows it. */
 KA_EXPORT double KaObjcScreenGetScreenScale(uint32_t displayId);
-/* Bits per pixel of the screen showing the display, or 24. */
+/** Bits per pixel of the screen showing the display, or 24 when no screen
+ * shows it. */
 KA_EXPORT uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId);
 
 #ifdef __cplusplus
