@@ -1,10 +1,11 @@
-// KaScreenManager.h - the process-wide owner of the screen list.
-//
-// The singleton (created by Instance(), destroyed only by ReleaseInstance())
-// owns every screen record and, through them, their EDID records. Every
-// pointer a lookup returns is borrowed and lives until the next update(),
-// release(), clear() or ReleaseInstance(). Nothing is locked: callers
-// serialise every call. Virtual slot order is part of the ABI.
+/// @file
+/// KaScreenManager.h - the process-wide owner of the screen list.
+///
+/// The singleton (created by Instance(), destroyed only by ReleaseInstance())
+/// owns every screen record and, through them, their EDID records. Every
+/// pointer a lookup returns is borrowed and lives until the next update(),
+/// release(), clear() or ReleaseInstance(). Nothing is locked: callers
+/// serialise every call. Virtual slot order is part of the ABI.
 #ifndef KA_SCREEN_MANAGER_H
 #define KA_SCREEN_MANAGER_H
 
@@ -17,13 +18,16 @@
 class KaScreen;
 class KaEdid;
 
+/// The process-wide owner of the screen list; see KaScreenManager.h.
 class KA_EXPORT KaScreenManager {
 public:
+    /// Whether this platform has screens to find: always true.
     static bool Supports();
-    // Creates the platform's manager with an empty list on first use.
+    /// Creates the platform's manager with an empty list on first use.
     static KaScreenManager* Instance();
-    // Destroys the manager with every record; harmless without one.
+    /// Destroys the manager with every record; harmless without one.
     static void ReleaseInstance();
+    /// Whether the manager exists; never creates it.
     static bool ExistsInstance();
 
     KaScreenManager();
@@ -33,29 +37,38 @@ public:
     KaScreenManager& operator=(const KaScreenManager&) = delete;
 
     // Virtual operations, in ABI slot order after the destructor.
+
+    /// Replaces the whole list by the displays online now; the base does nothing.
     virtual void update();
+    /// Destroys every record (clear()).
     virtual void release();
+    /// The X11 event base; 0 here.
     virtual int eventBase() const;
 
-    // Destroys every record in list order, then empties the list.
+    /// Destroys every record in list order, then empties the list.
     void clear();
+    /// The number of records.
     size_t size() const;
+    /// Whether the list is empty.
     bool empty() const;
+    /// The record at index, borrowed; null when out of range.
     KaScreen* screenAtIndex(const uint32_t& index) const;
-    // Records whose EDID serial text equals serial and whose product name
-    // equals productName up to the first "-" of each, in list order.
+    /// Records whose EDID serial text equals serial and whose product name
+    /// equals productName up to the first "-" of each, in list order.
     std::vector<KaScreen*> screensForMonitor(const std::string& serial,
                                              const std::string& productName) const;
+    /// The index-th of screensForMonitor(), borrowed; null when there are not that many.
     KaScreen* screenForMonitor(const std::string& serial, const std::string& productName,
                                const uint32_t& index) const;
-    // Records whose bounds contain the point (half-open), in list order.
+    /// Records whose bounds contain the point (half-open), in list order.
     std::vector<KaScreen*> screensForPoint(const KaPoint& point) const;
+    /// The index-th of screensForPoint(), borrowed; null when there are not that many.
     KaScreen* screenForPoint(const KaPoint& point, const uint32_t& index) const;
-    // Whether a listed record holds this very EDID pointer.
+    /// Whether a listed record holds this very EDID pointer.
     bool containsEdid(KaEdid* edid) const;
 
 protected:
-    // Back ends append the records they build; the manager takes ownership.
+    /// Back ends append the records they build; the manager takes ownership.
     void append(KaScreen* screen) { m_screens.push_back(screen); }
 
 private:

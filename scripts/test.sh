@@ -26,7 +26,7 @@ root=$PWD
 [ "${KA_SKIP_SETUP:-0}" = 1 ] || bash scripts/setup-deps.sh
 
 jobs=${KA_JOBS:-$(nproc)}
-stages=${KA_STAGES:-"default asan alloc tsan fuzz valgrind tidy macos install"}
+stages=${KA_STAGES:-"default asan alloc tsan fuzz valgrind tidy macos install docs"}
 fuzz_seconds=${KA_FUZZ_SECONDS:-10}
 shared=${KA_SHARED_DIR:-$root/../shared}
 builds=${KA_BUILD_ROOT:-$root/build}
