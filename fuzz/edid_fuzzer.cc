@@ -1,6 +1,7 @@
 // Decodes arbitrary bytes as an EDID through the C interface and the C++ record:
 // every getter, the raw-byte copy, clone and release. A record must agree with
-// its clone field by field and hold exactly the bytes it was made from.
+// its clone and with the parser's public steps field by field, and hold exactly
+// the bytes it was made from.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -84,6 +85,42 @@ void readEveryGetter(KaEdid* edid, const std::vector<uint8_t>& bytes)
     }
 }
 
+// The whole decode runs as one pass of its own; each field must still be what
+// the parser's public step for it gives.
+void checkAgreesWithSteps(const KaEdid& edid, const std::vector<uint8_t>& bytes)
+{
+    const KaEdidParser parser;
+    FUZZ_CHECK(edid.manufacturerId() == parser.parse_manufacturer_id(bytes));
+    FUZZ_CHECK(edid.productId() == parser.parse_product_id(bytes));
+    FUZZ_CHECK(edid.serialId() == parser.parse_serial_id(bytes));
+    FUZZ_CHECK(edid.manufacturer() == parser.get_manufacturer_name(edid.manufacturerId()));
+    FUZZ_CHECK(edid.product() == parser.parse_product_name(bytes));
+    FUZZ_CHECK(edid.serial() == parser.parse_serial(bytes));
+    FUZZ_CHECK(KaSizeEqual(edid.preferredResolution(), parser.parse_resolution(bytes)));
+    const KaChromaticity chroma = parser.parse_chromaticity_coordinates(bytes);
+    FUZZ_CHECK(sameBytes(&edid.chromaticity(), &chroma, sizeof chroma));
+    const KaScreenSize size = parser.parse_screen_size(bytes);
+    FUZZ_CHECK(sameBytes(&edid.screenSize(), &size, sizeof size));
+    const KaManufactureYear year = parser.parse_manufacture_year(bytes);
+    FUZZ_CHECK(sameBytes(&edid.manufactureYear(), &year, sizeof year));
+
+    // The preferred resolution is the walk over both steps' candidates.
+    std::vector<KaEdidParser::Resolution> candidates;
+    parser.parse_detailed_timing_resolution(bytes, candidates);
+    parser.parse_display_id_extension_block_resolution(bytes, candidates);
+    KaEdidParser::Resolution choice = {0, 0, false};
+    for (const KaEdidParser::Resolution& c : candidates) {
+        if (c.preferred) {
+            choice = c;
+            break;
+        }
+        if (int64_t{c.width} * c.height > int64_t{choice.width} * choice.height)
+            choice = c;
+    }
+    FUZZ_CHECK(edid.preferredResolution().width == choice.width &&
+               edid.preferredResolution().height == choice.height);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -105,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(edid->data() == bytes);
         readEveryGetter(edid, bytes);
         checkSameRecord(*edid, *direct);
+        checkAgreesWithSteps(*edid, bytes);
 
         KaEdid* copy = edid->clone();
         FUZZ_CHECK(copy != nullptr && copy != edid);

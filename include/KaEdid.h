@@ -14,6 +14,7 @@
 #ifndef KA_EDID_H
 #define KA_EDID_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +82,12 @@ public:
     KaManufactureYear m_manufactureYear;
     /// The whole buffer the record was made from, extension blocks included.
     const std::vector<uint8_t> m_data;
+
+private:
+    friend class KaEdidParser;
+    // For the library's decoder: m_data becomes a copy of the size bytes at
+    // bytes, the one copy a decode makes. Internal, not exported.
+    KA_HIDDEN KaEdid(const uint8_t* bytes, size_t size);
 };
 
 #endif // KA_EDID_H

@@ -95,6 +95,11 @@ public:
     KaScreenSize parse_screen_size(const std::vector<uint8_t>& bytes) const;
     /// Bytes 16-17: the week and year of manufacture, or the model year.
     KaManufactureYear parse_manufacture_year(const std::vector<uint8_t>& bytes) const;
+
+    // What parseEdidData does, for the size bytes at bytes (null allowed when
+    // size is 0), copying them once, into the record. Internal to the library
+    // (the C interface decodes the caller's buffer with it), not exported.
+    KA_HIDDEN static KaEdid* decode_bytes(const uint8_t* bytes, size_t size);
 };
 
 #endif // KA_EDID_PARSER_H

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "KaEdid.h"
+#include "KaEdidParser.h"
 #include "KaScreenManager.h"
 #include "libkarvo2.h"
+#include "screen/KaScreenManagerInstance.h"
 
 extern "C" {
 
@@ -96,8 +98,8 @@ KaEdid* KaCreateEdidFromBytes(const unsigned char* bytes, uint32_t length)
     if (bytes == nullptr || length == 0) {
         return nullptr;
     }
-    const std::vector<uint8_t> copy(bytes, bytes + length);
-    return KaEdid::NewEdidFromBytes(copy);
+    // Decoded in place; the record keeps the one copy of the bytes.
+    return KaEdidParser::decode_bytes(bytes, length);
 }
 
 void KaReleaseEdid(KaEdid* edid)
@@ -105,8 +107,10 @@ void KaReleaseEdid(KaEdid* edid)
     if (edid == nullptr) {
         return;
     }
-    // A record that a listed screen holds belongs to that screen.
-    if (KaScreenManager::ExistsInstance() && KaScreenManager::Instance()->containsEdid(edid)) {
+    // A record that a listed screen holds belongs to that screen. The singleton
+    // is read directly, as ExistsInstance() and Instance() would give it.
+    const KaScreenManager* manager = global::screenManager;
+    if (manager != nullptr && manager->containsEdid(edid)) {
         return;
     }
     delete edid;

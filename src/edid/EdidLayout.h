@@ -5,9 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
-#include "libkarvo2.h"
 
 namespace edid_layout {
 
@@ -43,10 +40,6 @@ inline uint32_t readLe32(const uint8_t* p)
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-
-// Writes x and y of the four colour points of a buffer of at least one block
-// into chromaticity, leaving every other double as it is.
-void write_chromaticity_points(const std::vector<uint8_t>& bytes, KaChromaticity& chromaticity);
 
 } // namespace edid_layout
 

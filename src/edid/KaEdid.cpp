@@ -5,9 +5,17 @@
 
 #include "KaEdidParser.h"
 
+// The zero values are written out rather than taken from KaSizeZero() and
+// KaScreenSizeZero(), which are exported and so reached through the PLT.
 KaEdid::KaEdid(const std::vector<uint8_t>& bytes)
-    : m_manufacturerId(0), m_productId(0), m_serialId(0), m_preferredResolution(KaSizeZero()),
-      m_chromaticity(), m_screenSize(KaScreenSizeZero()), m_manufactureYear(), m_data(bytes)
+    : m_manufacturerId(0), m_productId(0), m_serialId(0), m_preferredResolution{0, 0},
+      m_chromaticity(), m_screenSize{0.0, 0.0}, m_manufactureYear(), m_data(bytes)
+{
+}
+
+KaEdid::KaEdid(const uint8_t* bytes, size_t size)
+    : m_manufacturerId(0), m_productId(0), m_serialId(0), m_preferredResolution{0, 0},
+      m_chromaticity(), m_screenSize{0.0, 0.0}, m_manufactureYear(), m_data(bytes, bytes + size)
 {
 }
 
@@ -15,8 +23,8 @@ KaEdid::~KaEdid() = default;
 
 KaEdid* KaEdid::NewEdidFromBytes(const std::vector<uint8_t>& bytes)
 {
-    KaEdidParser parser;
-    return parser.parseEdidData(bytes);
+    // What a parser's parseEdidData does; the parser has no state to make.
+    return KaEdidParser::decode_bytes(bytes.data(), bytes.size());
 }
 
 KaEdid* KaEdid::clone() const

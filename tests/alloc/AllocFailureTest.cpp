@@ -294,6 +294,28 @@ TEST_F(AllocFailure, CreateEdidFromBytes)
         });
 }
 
+// A decode copies the caller's bytes once, into the record: two allocations,
+// the record and its bytes (the texts are short enough to live inside their
+// strings), however many extension blocks there are.
+TEST_F(AllocFailure, CreateEdidFromBytesAllocatesOnlyTheRecordAndItsBytes)
+{
+    std::vector<uint8_t> bytes = edidWithDisplayId();
+    for (int extensions = 0; extensions < 3; ++extensions) {
+        SCOPED_TRACE(bytes.size());
+        long counted = 0;
+        KaEdid* edid = nullptr;
+        {
+            alloc_failure::Armed armed(0);
+            edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            counted = alloc_failure::disarm();
+        }
+        ASSERT_NE(edid, nullptr);
+        EXPECT_EQ(counted, 2);
+        KaReleaseEdid(edid);
+        bytes.insert(bytes.end(), 128, 0); // an empty extension block sums to 0
+    }
+}
+
 TEST_F(AllocFailure, EdidClone)
 {
     const std::vector<uint8_t> bytes = edidWithDisplayId();
