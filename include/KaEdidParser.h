@@ -96,10 +96,12 @@ public:
     /// Bytes 16-17: the week and year of manufacture, or the model year.
     KaManufactureYear parse_manufacture_year(const std::vector<uint8_t>& bytes) const;
 
+    /// @cond INTERNAL
     // What parseEdidData does, for the size bytes at bytes (null allowed when
     // size is 0), copying them once, into the record. Internal to the library
     // (the C interface decodes the caller's buffer with it), not exported.
     KA_HIDDEN static KaEdid* decode_bytes(const uint8_t* bytes, size_t size);
+    /// @endcond
 };
 
 #endif // KA_EDID_PARSER_H
