@@ -47,6 +47,8 @@ int runGamma(const GlobalOptions& options, const std::string& index, const Gamma
 // says so instead of the text.
 int runGamut(const GlobalOptions& options, const std::string& index, const std::string& svgFile,
              bool json);
+// Builds a world from dumps and writes it to the --save file.
+int runImport(const std::vector<std::string>& files, const GlobalOptions& options);
 
 } // namespace karvo2
 

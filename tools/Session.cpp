@@ -4,6 +4,9 @@
 #include "AtomicFile.h"
 #include "DemoWorld.h"
 
+#include "Commands.h"
+
+#include <macsim/dumps.h>
 #include <macsim/macsim.h>
 
 #include <cerrno>
@@ -37,6 +40,50 @@ bool openableFile(const std::string& path, std::string* reason, bool regularOnly
     return true;
 }
 
+bool loadWorlds(const std::vector<std::string>& files, std::string* error)
+{
+    macsim::reset();
+    std::vector<macsim::DumpFile> dumps;
+    for (const std::string& path : files) {
+        macsim::DumpFile dump{path, std::string()};
+        std::string reason;
+        if (!macsim::readDumpFile(path, &dump.text, &reason)) {
+            *error = "cannot load world " + path + ": " + reason;
+            return false;
+        }
+        const macsim::DumpKind kind = macsim::detectDumpKind(dump.text);
+        if (files.size() == 1 && kind == macsim::DumpKind::WorldFile) {
+            if (!macsim::loadWorldFile(path, &reason)) {
+                // macsim's reasons may start with the path, which the line already names.
+                if (reason.rfind(path + ": ", 0) == 0)
+                    reason.erase(0, path.size() + 2);
+                *error = "cannot load world " + path + ": " + reason;
+                return false;
+            }
+            return true;
+        }
+        if (kind == macsim::DumpKind::Unknown) {
+            *error = "cannot load world " + path +
+                     ": not an XML property list (a world file), nor an ioreg or "
+                     "system_profiler dump";
+            return false;
+        }
+        dumps.push_back(std::move(dump));
+    }
+    macsim::ImportReport report;
+    std::string reason;
+    if (!macsim::worldFromDumps(dumps, &report, &reason)) {
+        *error = "cannot load world from " + reason;
+        return false;
+    }
+    for (const std::string& line : report.invented)
+        reportError("note: " + line);
+    for (const std::string& line : report.warnings)
+        reportError("warning: " + line);
+    macsim::installWorld(std::move(report.world));
+    return true;
+}
+
 Session::~Session()
 {
     if (m_opened)
@@ -45,20 +92,10 @@ Session::~Session()
 
 bool Session::open(std::string* error)
 {
-    if (m_options.worldFile.empty()) {
+    if (m_options.worldFiles.empty())
         buildDemoWorld();
-    } else {
-        macsim::reset();
-        const std::string& path = m_options.worldFile;
-        std::string reason;
-        if (!openableFile(path, &reason, true) || !macsim::loadWorldFile(path, &reason)) {
-            // macsim's reasons may start with the path, which the line already names.
-            if (reason.rfind(path + ": ", 0) == 0)
-                reason.erase(0, path.size() + 2);
-            *error = "cannot load world " + path + ": " + reason;
-            return false;
-        }
-    }
+    else if (!loadWorlds(m_options.worldFiles, error))
+        return false;
     // The stand-in logging library prints each message to stderr with this set;
     // it reads it when the library first logs, during the first enumeration.
     if (m_options.trace)

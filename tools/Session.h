@@ -10,13 +10,20 @@
 
 namespace karvo2 {
 
+// Loads the world the files describe: one world file as it is, or a world
+// built from dumps, whose made-up values and warnings go to stderr, one line
+// each. False with a one-line error.
+bool loadWorlds(const std::vector<std::string>& files, std::string* error);
+
 // Whether `path` opens for reading and is not a folder (with `regularOnly`,
 // nor a device or pipe either); false with a reason.
 bool openableFile(const std::string& path, std::string* reason, bool regularOnly = false);
 
 struct GlobalOptions {
-    std::string worldFile; // empty: the built-in demo world
-    std::string saveFile;  // empty: nothing is saved
+    // None: the built-in demo world. One world file, or ioreg and
+    // system_profiler dumps of one Mac, combined.
+    std::vector<std::string> worldFiles;
+    std::string saveFile; // empty: nothing is saved
     bool trace = false;
 };
 

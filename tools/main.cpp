@@ -58,9 +58,15 @@ int main(int argc, char** argv)
     app.require_subcommand(1, 1);
     GlobalOptions global;
     CLI::Option* worldOption =
-        app.add_option("--world", global.worldFile,
-                       "World file (XML property list, see macsim/README.md)")
-            ->type_name("FILE");
+        app.add_option("--world", global.worldFiles,
+                       "World file (XML property list, see macsim/README.md), or dumps of one "
+                       "Mac: ioreg text or -a XML, system_profiler SPDisplaysDataType text, "
+                       "-xml or -json; repeat to combine the registry of one with the layout "
+                       "of another")
+            ->type_name("FILE")
+            ->take_all()
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     CLI::Option* saveOption =
         app.add_option("--save", global.saveFile,
                        "Write the world, with the command's changes, to this file")
@@ -146,17 +152,32 @@ int main(int argc, char** argv)
     edid->add_option("FILE", edidFiles, "EDID files")->type_name("")->required();
     edid->add_flag("--json", json, "Print one JSON document");
 
+    CLI::App* import = addCommand(
+        "import", "Build a world from ioreg and system_profiler dumps and write it to --save");
+    std::vector<std::string> importFiles;
+    import->add_option("FILE", importFiles, "Dumps of one Mac")->type_name("")->required();
+
     try {
         app.parse(argc, argv);
+        if (import->parsed() && saveOption->count() == 0)
+            throw CLI::ValidationError("import needs --save WORLD, the world file to write");
+        if (import->parsed() && worldOption->count() > 0)
+            throw CLI::ValidationError("import reads its FILEs; --world is for the other commands");
         if (edid->parsed() && saveOption->count() > 0)
             throw CLI::ValidationError("--save needs a world command; edid reads no world");
         if (find->parsed() && pointOption->count() == 0 && serialOption->count() == 0)
             throw CLI::ValidationError("find needs --serial S --product P, or --point X,Y");
         // An empty file name would otherwise quietly mean "not given".
+        for (const std::string& file : global.worldFiles)
+            if (file.empty())
+                throw CLI::ValidationError("--world needs a file name, not an empty string");
+        for (const std::string& file : importFiles)
+            if (file.empty())
+                throw CLI::ValidationError("import needs file names, not an empty string");
         const std::pair<CLI::Option*, const std::string*> paths[] = {
-            {worldOption, &global.worldFile}, {saveOption, &global.saveFile},
-            {screensSvgOption, &screensSvg},  {setProfile, &profilePath},
-            {setGamma, &gammaChange.csvFile}, {gamutSvgOption, &gamutSvgFile}};
+            {saveOption, &global.saveFile},  {screensSvgOption, &screensSvg},
+            {setProfile, &profilePath},      {setGamma, &gammaChange.csvFile},
+            {gamutSvgOption, &gamutSvgFile}};
         for (const auto& p : paths)
             if (p.first->count() > 0 && p.second->empty())
                 throw CLI::ValidationError(p.first->get_name() +
@@ -175,6 +196,8 @@ int main(int argc, char** argv)
     auto run = [&]() -> int {
         if (edid->parsed())
             return runEdid(edidFiles, json);
+        if (import->parsed())
+            return runImport(importFiles, global);
         const OutputForm form{json, wide};
         if (screens->parsed())
             return runScreens(global, form, screensSvg);

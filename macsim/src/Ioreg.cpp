@@ -1,10 +1,17 @@
-// Ioreg.cpp - a reader for `ioreg -l` text: node lines, property blocks and
-// the value syntax ("key" = value, {...}, (...), <hex>, numbers, strings,
-// Yes/No). Outside input: every error is reported with its line and column.
+// Ioreg.cpp - a reader for `ioreg` text (-l, -lw0, -r -c CLASS, -i, grep
+// output): node lines, property blocks, bare "key" = value lines and the value
+// syntax ("key" = value, {...}, (...), <hex>, the hex-dump form of data,
+// numbers, strings, Yes/No). Pastes keep their Markdown fences and shell
+// prompts; those are blanked out first. Outside input: every error is
+// reported with its line and column, and a dump cut off at its end can be
+// read up to the last complete node.
 #include "HexDigit.h"
 #include "SafeInput.h"
 #include "State.h"
 
+#include <macsim/dumps.h>
+
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +23,7 @@ struct Parser {
     const std::string& text;
     size_t pos = 0;
     std::string error;
+    size_t errorPos = 0;
 
     explicit Parser(const std::string& t) : text(t) {}
 
@@ -39,6 +47,7 @@ struct Parser {
     bool fail(const std::string& what)
     {
         if (error.empty()) {
+            errorPos = pos;
             std::string near = text.substr(pos, 20);
             size_t nl = near.find('\n');
             if (nl != std::string::npos)
@@ -235,7 +244,7 @@ struct Parser {
 
     // "key" = value; inside a one-line dictionary the separator is ',',
     // inside a property block it is a line break.
-    bool parseEntry(Value* dict, int depth)
+    bool parseEntry(Value* dict, int depth, std::string* lastKey = nullptr)
     {
         std::string key;
         if (!parseString(&key))
@@ -245,9 +254,44 @@ struct Parser {
             return fail("expected '=' after a key");
         ++pos;
         Value v;
-        if (!parseValue(&v, depth))
+        skipSpaces();
+        if (peek() == '\n' || peek() == '\r') {
+            if (!parseHexDumpValue(&v))
+                return false;
+        } else if (!parseValue(&v, depth)) {
             return false;
+        }
+        if (lastKey)
+            *lastKey = key;
         dict->set(key, std::move(v));
+        return true;
+    }
+
+    // Data that ioreg prints as hex-dump lines below its key.
+    bool parseHexDumpValue(Value* out)
+    {
+        size_t start = text.find('\n', pos);
+        start = start == std::string::npos ? text.size() : start + 1;
+        size_t end = start;
+        while (end < text.size()) {
+            size_t next = text.find('\n', end);
+            const size_t stop = next == std::string::npos ? text.size() : next;
+            if (!isIoregHexDumpLine(text.substr(end, stop - end)))
+                break;
+            end = next == std::string::npos ? text.size() : next + 1;
+        }
+        if (end == start) {
+            pos = start;
+            return fail("expected a value after '=' (or hex-dump lines below it)");
+        }
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!parseIoregHexDump(text.substr(start, end - start), &bytes, &why)) {
+            pos = start;
+            return fail("data in hex-dump form: " + why);
+        }
+        pos = end > start && text[end - 1] == '\n' ? end - 1 : end;
+        *out = Value::data(std::move(bytes));
         return true;
     }
 
@@ -281,7 +325,8 @@ struct Parser {
         }
     }
 
-    // "+-o Name  <class Class, id 0x..., ...>"
+    // "+-o Name  <class Class, id 0x..., ...>"; with -i the class is the whole
+    // chain, "IORegistryEntry:IOService:IODisplayConnect".
     bool parseNodeLine(size_t column, Value* node)
     {
         pos += 3;
@@ -303,8 +348,14 @@ struct Parser {
             name.pop_back();
         if (name.empty())
             return fail("node line without a name");
+        Value superclasses = Value::array();
+        for (size_t colon = cls.find(':'); colon != std::string::npos; colon = cls.find(':')) {
+            superclasses.push(cls.substr(0, colon));
+            cls.erase(0, colon + 1);
+        }
         *node = Value::dict({{"Name", name},
                              {"Class", cls},
+                             {"Superclasses", superclasses},
                              {"Depth", static_cast<long long>(column / 2)},
                              {"Path", ""},
                              {"Properties", Value::dict()}});
@@ -312,11 +363,47 @@ struct Parser {
         return true;
     }
 
-    bool parseAll(Value* out)
+    static Value bareNode()
+    {
+        return Value::dict({{"Name", ""},
+                            {"Class", ""},
+                            {"Superclasses", Value::array()},
+                            {"Depth", 0},
+                            {"Path", ""},
+                            {"Properties", Value::dict()}});
+    }
+
+    // The registry path of a node: its names from the top of the dump. A dump
+    // of the whole registry starts at "Root" and its platform device, which
+    // the IOService plane's paths leave out.
+    static std::string pathOf(const std::vector<std::string>& names)
+    {
+        size_t skip = !names.empty() && names[0] == "Root" ? 2 : 0;
+        std::string path = "IOService:";
+        for (size_t i = skip; i < names.size(); ++i)
+            path += "/" + names[i];
+        return names.size() <= skip ? "IOService:/" : path;
+    }
+
+    // Whether only blanks follow the error: the text ended inside a value.
+    bool errorAtEnd() const
+    {
+        for (size_t i = errorPos; i < text.size(); ++i)
+            if (text[i] != ' ' && text[i] != '\t' && text[i] != '\n' && text[i] != '\r' &&
+                text[i] != '|')
+                return false;
+        return true;
+    }
+
+    // Reads the whole dump. `cutNote` (when non-null) lets a dump cut off at
+    // its end keep the nodes read before the cut: the note says what was lost.
+    bool parseAll(Value* out, std::string* cutNote)
     {
         *out = Value::array();
         std::vector<std::string> names; // names by depth, for paths
         bool bareEntries = false;
+        bool sawNodeLine = false;
+        size_t baseColumn = 0;
         for (;;) {
             skipLayout();
             if (atEnd())
@@ -324,38 +411,59 @@ struct Parser {
             size_t lineStart = text.rfind('\n', pos);
             lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
             if (text.compare(pos, 3, "+-o") == 0) {
+                if (!sawNodeLine)
+                    baseColumn = pos - lineStart;
+                sawNodeLine = true;
+                const size_t column = pos - lineStart;
                 Value node;
-                if (!parseNodeLine(pos - lineStart, &node))
+                if (!parseNodeLine(column < baseColumn ? 0 : column - baseColumn, &node))
                     return false;
                 size_t depth = static_cast<size_t>(node.find("Depth")->intValue());
+                if (depth > names.size())
+                    depth = names.size(); // a guide column out of line: take it as a child
+                node.set("Depth", static_cast<long long>(depth));
                 names.resize(depth);
                 names.push_back(node.find("Name")->text());
-                std::string path = "IOService:";
-                for (const std::string& n : names)
-                    path += "/" + n;
-                node.set("Path", path);
+                node.set("Path", pathOf(names));
                 out->push(std::move(node));
                 bareEntries = false;
                 continue;
             }
             if (out->items().empty())
-                out->push(Value::dict({{"Name", ""},
-                                       {"Class", ""},
-                                       {"Depth", 0},
-                                       {"Path", ""},
-                                       {"Properties", Value::dict()}}));
-            Value& props = *out->items().back().find("Properties");
+                out->push(bareNode());
+            Value* props = out->items().back().find("Properties");
             if (peek() == '{') {
-                if (bareEntries || props.size() > 0)
+                if (bareEntries || props->size() > 0)
                     return fail("a second property block for one node");
-                if (!parseDict(&props, 1, true))
-                    return false;
+                if (!parseDict(props, 1, true))
+                    return cutAtEnd(out, cutNote, true, "its last node is left out");
+                continue;
+            }
+            if (peek() == '}' && !sawNodeLine && bareEntries) {
+                // The paste starts inside a node's property block: the lines
+                // before this brace belong to a node whose head is missing.
+                if (!cutNote)
+                    return fail("the dump starts inside a property block");
+                *cutNote = "the dump starts inside a property block; its first lines were skipped";
+                out->items().clear();
+                bareEntries = false;
+                ++pos;
                 continue;
             }
             if (peek() == '"') {
+                // grep output of several services: a key seen again is the
+                // next service's.
+                std::string key;
+                const size_t at = pos;
+                if (parseString(&key) && !sawNodeLine && props->find(key)) {
+                    out->push(bareNode());
+                    props = out->items().back().find("Properties");
+                }
+                pos = at;
+                error.clear();
                 bareEntries = true;
-                if (!parseEntry(&props, 1))
-                    return false;
+                if (!parseEntry(props, 1))
+                    return cutAtEnd(out, cutNote, false, "its last line is left out");
                 skipSpaces();
                 if (!atEnd() && peek() != '\n' && peek() != '\r')
                     return fail("expected a line break after a property");
@@ -368,22 +476,97 @@ struct Parser {
             return fail("no ioreg node or property found");
         return true;
     }
+
+    // After a failure: when the text simply ended inside a value and earlier
+    // nodes were complete, keep those (dropping the cut one) and say so.
+    bool cutAtEnd(Value* out, std::string* cutNote, bool wholeNode, const std::string& what)
+    {
+        if (!cutNote || !errorAtEnd())
+            return false;
+        if (wholeNode || out->items().back().find("Properties")->size() == 0)
+            out->items().pop_back();
+        if (out->items().empty())
+            return false;
+        *cutNote = "the dump is cut off (" + error + "): " + what + ", the rest is read";
+        error.clear();
+        return true;
+    }
 };
+
+// Markdown fences and shell prompts of a paste become blanks, so that line
+// and column numbers stay those of the text. With fences, text outside them
+// (the words around a pasted block) is blanked too.
+std::string withoutPasteMarks(const std::string& text)
+{
+    std::string out = text;
+    bool fenced = false;
+    for (size_t start = 0; start < out.size();) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        size_t first = start;
+        while (first < end && (out[first] == ' ' || out[first] == '\t'))
+            ++first;
+        if (out.compare(first, 3, "```") == 0) {
+            fenced = true;
+            break;
+        }
+        start = end + 1;
+    }
+    bool inside = false;
+    for (size_t start = 0; start < out.size();) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        size_t first = start;
+        while (first < end && (out[first] == ' ' || out[first] == '\t'))
+            ++first;
+        auto blank = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
+                if (out[i] != '\r')
+                    out[i] = ' ';
+        };
+        if (out.compare(first, 3, "```") == 0) {
+            inside = !inside;
+            size_t tag = first + 3;
+            while (tag < end && (std::isalnum(static_cast<unsigned char>(out[tag])) ||
+                                 out[tag] == '-' || out[tag] == '_' || out[tag] == '+'))
+                ++tag;
+            // "```text" names a language; "```    | |" runs straight into the dump.
+            blank(first, tag == end || out[tag] == '\r' ? end : first + 3);
+        } else if (fenced && !inside) {
+            blank(start, end);
+        } else if (out.compare(first, 2, "$ ") == 0 || out.compare(first, 2, "% ") == 0) {
+            blank(start, end);
+        }
+        start = end + 1;
+    }
+    return out;
+}
 
 } // namespace
 
-bool parseIoregText(const std::string& text, Value* out, std::string* error)
+bool readIoregText(const std::string& text, Value* out, std::string* error, std::string* warning)
 {
-    Parser p(text);
+    const std::string clean = withoutPasteMarks(text);
+    Parser p(clean);
     Value result;
-    if (!p.parseAll(&result)) {
+    std::string cut;
+    if (!p.parseAll(&result, warning ? &cut : nullptr)) {
         if (error)
-            *error = p.error;
+            *error = (p.errorAtEnd() ? "the dump is cut off: " : "") + p.error;
         return false;
     }
+    if (warning)
+        *warning = cut;
     if (out)
         *out = std::move(result);
     return true;
+}
+
+bool parseIoregText(const std::string& text, Value* out, std::string* error)
+{
+    return readIoregText(text, out, error, nullptr);
 }
 
 bool parseIoregValue(const std::string& text, Value* out, std::string* error)
@@ -415,6 +598,8 @@ bool servicesFromIoreg(const std::string& text, std::vector<Service>* out, std::
     for (const Value& n : nodes.items()) {
         Service s;
         s.className = n.find("Class")->text();
+        for (const Value& c : n.find("Superclasses")->items())
+            s.superclasses.push_back(c.text());
         s.name = n.find("Name")->text();
         s.path = n.find("Path")->text();
         s.properties = *n.find("Properties");

@@ -9,6 +9,7 @@
 #include <macsim/macsim.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,77 @@ namespace macsim {
 bool parseIoregHexDump(const std::string& text, std::vector<uint8_t>* out, std::string* error);
 // Whether `line` (guides and blanks before it allowed) starts a hex-dump line.
 bool isIoregHexDumpLine(const std::string& line);
+
+// ---- ioreg text ----
+// parseIoregText (macsim.h) for whole dumps as `ioreg` prints them, Markdown
+// fences and shell prompts of a paste ignored. With `warning` non-null, a dump
+// cut off at its end gives the nodes before the cut and `warning` says what
+// was lost (empty when nothing was).
+bool readIoregText(const std::string& text, Value* out, std::string* error, std::string* warning);
+
+// ---- ioreg -a ----
+// The services of `ioreg -a` XML: a whole tree (IORegistryEntryChildren), a
+// `-r -c CLASS` selection (an array of such trees), or a bare <dict> of one
+// service's properties or of a DisplayAttributes dictionary.
+bool servicesFromIoregXml(const std::string& xml, std::vector<Service>* out, std::string* error);
+
+// ---- system_profiler SPDisplaysDataType ----
+// One display as system_profiler describes it. Absent facts stay empty.
+struct ProfiledDisplay {
+    std::string name; // "DELL P2421DC", "Color LCD"
+    std::string gpu;  // the graphics card it hangs from
+    std::optional<uint32_t> vendorId, productId, serialNumber;
+    std::string serialText; // "Display Serial Number"
+    std::optional<uint32_t> week, year;
+    std::vector<uint8_t> edid;
+    std::optional<uint32_t> displayId;
+    uint32_t pixelWidth = 0, pixelHeight = 0; // the panel's pixels ("Resolution")
+    uint32_t pointWidth = 0, pointHeight = 0; // "UI Looks like" / the current resolution
+    double refreshRate = 0;
+    std::optional<bool> main, mirror, online, builtin;
+    std::optional<double> rotation;
+};
+bool parseSystemProfilerText(const std::string& text, std::vector<ProfiledDisplay>* out,
+                             std::string* error);
+bool parseSystemProfilerXml(const std::string& xml, std::vector<ProfiledDisplay>* out,
+                            std::string* error);
+bool parseSystemProfilerJson(const std::string& json, std::vector<ProfiledDisplay>* out,
+                             std::string* error);
+
+// ---- telling formats apart ----
+enum class DumpKind {
+    WorldFile,
+    IoregText,
+    IoregXml,
+    ProfilerText,
+    ProfilerXml,
+    ProfilerJson,
+    Unknown
+};
+DumpKind detectDumpKind(const std::string& text);
+const char* dumpKindName(DumpKind kind);
+
+// ---- worlds from dumps ----
+struct DumpFile {
+    std::string name; // for messages
+    std::string text;
+};
+struct ImportReport {
+    World world;
+    std::vector<std::string> invented; // one plain sentence per value made up
+    std::vector<std::string> warnings; // a cut dump read in part, and the like
+};
+// Builds one world from several dumps: the registry of the ioreg ones, the
+// layout of the system_profiler ones. World files cannot be mixed in. False
+// with one error line when nothing usable is there (no display, cut, garbled).
+bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::string* error);
+
+// Reads a dump file: a regular file only (no folder, FIFO or device, opened so
+// that it cannot block), at most 64 MiB. False with a reason.
+bool readDumpFile(const std::string& path, std::string* text, std::string* error);
+
+// Replaces the current world with `w` (as loadWorldFile does).
+void installWorld(World w);
 
 } // namespace macsim
 

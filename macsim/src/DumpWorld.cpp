@@ -1,0 +1,753 @@
+// DumpWorld.cpp - a world from real Macs' dumps. The ioreg dumps give the
+// registry (services unchanged, one CoreGraphics display per monitor node,
+// with the numbers the enumeration matches on, and the
+// IODisplayCreateInfoDictionary answer built from an AppleDisplay's
+// properties); the system_profiler dumps give the layout and the displays
+// only they describe. Whatever had to be made up is said, one sentence each.
+#include "SafeInput.h"
+#include "State.h"
+
+#include <macsim/dumps.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace macsim {
+
+// ---- reading a dump file ----
+
+bool readDumpFile(const std::string& path, std::string* text, std::string* error)
+{
+    return detail::readRegularFile(path, detail::kMaxDumpBytes, text, error);
+}
+
+void installWorld(World w)
+{
+    detail::Lock lock(detail::state().mutex);
+    detail::state().world = std::move(w);
+}
+
+// ---- telling formats apart ----
+
+namespace {
+
+bool hasLine(const std::string& text, const std::string& body)
+{
+    for (size_t at = text.find(body); at != std::string::npos; at = text.find(body, at + 1)) {
+        size_t start = at;
+        while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t'))
+            --start;
+        const size_t end = at + body.size();
+        if ((start == 0 || text[start - 1] == '\n') &&
+            (end == text.size() || text[end] == '\n' || text[end] == '\r'))
+            return true;
+    }
+    return false;
+}
+
+std::string firstWord(const std::string& text)
+{
+    size_t i = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        i = 3; // a byte-order mark
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    return text.substr(i, 16);
+}
+
+} // namespace
+
+DumpKind detectDumpKind(const std::string& text)
+{
+    const std::string start = firstWord(text);
+    if (start.rfind("<?xml", 0) == 0 || start.rfind("<plist", 0) == 0 ||
+        start.rfind("<!DOCTYPE", 0) == 0 || start.rfind("<dict", 0) == 0 ||
+        start.rfind("<array", 0) == 0) {
+        if (text.find("<plist") == std::string::npos)
+            return DumpKind::IoregXml; // a bare <dict> pasted on its own
+        // The root decides; a file that does not parse is left to the world
+        // reader, whose errors name what is wrong.
+        std::string why;
+        bool ok = false;
+        const Value root = valueFromPlistXml(text, &why, &ok);
+        if (!ok)
+            return DumpKind::WorldFile;
+        if (root.isArray()) {
+            for (const Value& item : root.items()) {
+                if (item.find("_dataType"))
+                    return DumpKind::ProfilerXml;
+                if (item.find("IOObjectClass"))
+                    return DumpKind::IoregXml;
+            }
+            return DumpKind::WorldFile;
+        }
+        for (const char* key : {"IOObjectClass", "DisplayAttributes", "ProductAttributes",
+                                "IODisplayEDID"})
+            if (root.find(key))
+                return DumpKind::IoregXml;
+        return DumpKind::WorldFile;
+    }
+    if (start.rfind("{", 0) == 0 && text.find("\"SPDisplaysDataType\"") != std::string::npos)
+        return DumpKind::ProfilerJson;
+    if (hasLine(text, "Graphics/Displays:") ||
+        (hasLine(text, "Displays:") && text.find("Resolution:") != std::string::npos))
+        return DumpKind::ProfilerText;
+    if (text.find("+-o ") != std::string::npos || text.find("\" = ") != std::string::npos ||
+        start.rfind("{", 0) == 0 || start.rfind("\"", 0) == 0)
+        return DumpKind::IoregText;
+    return DumpKind::Unknown;
+}
+
+const char* dumpKindName(DumpKind kind)
+{
+    switch (kind) {
+    case DumpKind::WorldFile:
+        return "world file";
+    case DumpKind::IoregText:
+        return "ioreg text";
+    case DumpKind::IoregXml:
+        return "ioreg -a XML";
+    case DumpKind::ProfilerText:
+        return "system_profiler text";
+    case DumpKind::ProfilerXml:
+        return "system_profiler XML";
+    case DumpKind::ProfilerJson:
+        return "system_profiler JSON";
+    case DumpKind::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+// ---- EDID facts, as macOS reads them for its info dictionary ----
+
+namespace {
+
+struct EdidFacts {
+    bool valid = false;
+    uint32_t vendor = 0, product = 0, serial = 0; // as DisplayVendorID etc.
+    std::string name, serialText;
+    uint32_t week = 0, year = 0;
+    uint32_t widthMm = 0, heightMm = 0;
+    uint32_t width = 0, height = 0; // first detailed timing
+    double refresh = 0;
+    double points[8] = {}; // red x y, green x y, blue x y, white x y
+};
+
+std::string descriptorText(const std::vector<uint8_t>& e, uint8_t tag)
+{
+    for (size_t at = 54; at + 18 <= 126; at += 18) {
+        if (e[at] != 0 || e[at + 1] != 0 || e[at + 3] != tag)
+            continue;
+        std::string s;
+        for (size_t i = at + 5; i < at + 18 && e[i] != 0x0A; ++i)
+            s.push_back(e[i] >= 0x20 && e[i] < 0x7F ? static_cast<char>(e[i]) : '?');
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        return s;
+    }
+    return std::string();
+}
+
+EdidFacts edidFacts(const std::vector<uint8_t>& e)
+{
+    EdidFacts f;
+    static const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    if (e.size() < 128 || std::memcmp(e.data(), header, 8) != 0)
+        return f;
+    f.valid = true;
+    f.vendor = static_cast<uint32_t>(e[8] << 8 | e[9]);
+    f.product = static_cast<uint32_t>(e[10] | e[11] << 8);
+    f.serial = static_cast<uint32_t>(e[12]) | static_cast<uint32_t>(e[13]) << 8 |
+               static_cast<uint32_t>(e[14]) << 16 | static_cast<uint32_t>(e[15]) << 24;
+    f.week = e[16];
+    f.year = e[17] + 1990u;
+    f.widthMm = e[21] * 10u;
+    f.heightMm = e[22] * 10u;
+    const int bits[8][2] = {{27, 6}, {28, 4}, {29, 2}, {30, 0}, {31, 6}, {32, 4}, {33, 2}, {34, 0}};
+    const int low[8] = {25, 25, 25, 25, 26, 26, 26, 26};
+    for (int i = 0; i < 8; ++i)
+        f.points[i] = ((e[bits[i][0]] << 2) | ((e[low[i]] >> bits[i][1]) & 3)) / 1024.0;
+    const uint32_t clock = static_cast<uint32_t>(e[54] | e[55] << 8);
+    if (clock != 0) {
+        f.width = static_cast<uint32_t>(e[56] | (e[58] >> 4) << 8);
+        f.height = static_cast<uint32_t>(e[59] | (e[61] >> 4) << 8);
+        const double total = (f.width + (e[57] | (e[58] & 0x0F) << 8)) *
+                             static_cast<double>(f.height + (e[60] | (e[61] & 0x0F) << 8));
+        f.refresh = total > 0 ? std::round(clock * 10000.0 / total * 100) / 100 : 0;
+    }
+    f.name = descriptorText(e, 0xFC);
+    f.serialText = descriptorText(e, 0xFF);
+    return f;
+}
+
+// The info dictionary keys macOS derives from EDID bytes (IOGraphics'
+// IODisplayCreateInfoDictionary, CoreDisplay's on Intel Macs).
+void addEdidInfo(Value* info, const std::vector<uint8_t>& edid, const EdidFacts& f)
+{
+    info->set("IODisplayEDID", Value::data(edid));
+    if (!f.name.empty())
+        info->set("DisplayProductName", Value::dict({{"en_US", f.name}}));
+    info->set("DisplayWeekManufacture", f.week);
+    info->set("DisplayYearManufacture", f.year);
+    info->set("DisplayHorizontalImageSize", f.widthMm);
+    info->set("DisplayVerticalImageSize", f.heightMm);
+    const char* keys[8] = {"DisplayRedPointX",   "DisplayRedPointY",  "DisplayGreenPointX",
+                           "DisplayGreenPointY", "DisplayBluePointX", "DisplayBluePointY",
+                           "DisplayWhitePointX", "DisplayWhitePointY"};
+    for (int i = 0; i < 8; ++i)
+        info->set(keys[i], f.points[i]);
+}
+
+int64_t intAt(const Value* dict, const char* key, bool* present = nullptr)
+{
+    const Value* v = dict ? dict->find(key) : nullptr;
+    if (present)
+        *present = v && v->isInteger();
+    return v && v->isInteger() ? v->intValue() : 0;
+}
+
+std::string textAt(const Value* dict, const char* key)
+{
+    const Value* v = dict ? dict->find(key) : nullptr;
+    return v && v->isString() ? v->text() : std::string();
+}
+
+bool isClass(const Service& s, std::initializer_list<const char*> classes)
+{
+    for (const char* c : classes) {
+        if (s.className == c)
+            return true;
+        for (const std::string& super : s.superclasses)
+            if (super == c)
+                return true;
+    }
+    return false;
+}
+
+enum class MonitorKind { Silicon, Intel };
+
+// One monitor node of the dumps, becoming one CoreGraphics display.
+struct Monitor {
+    MonitorKind kind = MonitorKind::Silicon;
+    size_t service = 0; // the framebuffer, or the IODisplayConnect service
+    std::string name;   // for messages
+    std::string serialText;
+    bool builtin = false;
+    int64_t vendor = 0, model = 0, serial = 0;
+    uint32_t width = 0, height = 0;
+    double refresh = 0;
+    std::string layoutSource; // where width/height/refresh came from
+    const ProfiledDisplay* profiled = nullptr;
+};
+
+// The preferred timing of a framebuffer, chosen as the enumeration chooses
+// its preferred resolution, with its vertical rate (16.16 fixed point).
+bool preferredTiming(const Value& props, uint32_t* w, uint32_t* h, double* hz)
+{
+    const Value* timings = props.find("TimingElements");
+    if (!timings || !timings->isArray())
+        return false;
+    const Value* best = nullptr;
+    bool bestPreferred = false;
+    int64_t bestArea = -1;
+    for (const Value& t : timings->items()) {
+        if (!t.isDict())
+            continue;
+        const int64_t tw = intAt(t.find("HorizontalAttributes"), "Active");
+        const int64_t th = intAt(t.find("VerticalAttributes"), "Active");
+        const Value* p = t.find("IsPreferred");
+        const bool preferred = p && p->isBool() && p->boolValue();
+        const int64_t area = tw * th;
+        if ((preferred && !bestPreferred) || (preferred == bestPreferred && area > bestArea)) {
+            best = &t;
+            bestPreferred = preferred;
+            bestArea = area;
+        }
+    }
+    if (!best || bestArea <= 0 || bestArea > (int64_t{1} << 40))
+        return false;
+    *w = static_cast<uint32_t>(intAt(best->find("HorizontalAttributes"), "Active"));
+    *h = static_cast<uint32_t>(intAt(best->find("VerticalAttributes"), "Active"));
+    *hz = intAt(best->find("VerticalAttributes"), "SyncRate") / 65536.0;
+    return true;
+}
+
+std::string parentPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash + 1 == std::string("IOService:/").size()
+               ? std::string()
+               : path.substr(0, slash);
+}
+
+struct Builder {
+    ImportReport* report;
+    World& world;
+    std::vector<Monitor> monitors;
+
+    void invent(const std::string& sentence) { report->invented.push_back(sentence); }
+
+    // Services without a class (bare lines, a bare <dict>) and without a
+    // usable path get what the dump suggests, said aloud.
+    void completeServices()
+    {
+        for (size_t i = 0; i < world.services.size(); ++i) {
+            Service& s = world.services[i];
+            const Value& p = s.properties;
+            if (s.className.empty()) {
+                if (p.find("DisplayAttributes")) {
+                    s.className = "AppleCLCD2";
+                    invent("service " + std::to_string(i + 1) +
+                           ": its class is not in the dump; taken as AppleCLCD2 because it has "
+                           "DisplayAttributes");
+                } else if (p.find("IODisplayEDID")) {
+                    s.className = "AppleDisplay";
+                    invent("service " + std::to_string(i + 1) +
+                           ": its class is not in the dump; taken as AppleDisplay because it "
+                           "has IODisplayEDID");
+                } else {
+                    s.className = "IOService";
+                }
+            }
+            const std::string prefsKey = textAt(&p, "IODisplayPrefsKey");
+            bool unique = !s.path.empty();
+            for (size_t j = 0; j < world.services.size() && unique; ++j)
+                unique = j == i || world.services[j].path != s.path;
+            if (unique && s.path.find('/', std::string("IOService:/").size()) != std::string::npos)
+                continue;
+            std::string path;
+            if (prefsKey.rfind("IOService:/", 0) == 0) {
+                // "IOService:/.../display0/AppleDisplay-10ac-4023": the path
+                // with the vendor and product appended.
+                path = prefsKey;
+                for (int dash = 0; dash < 2; ++dash)
+                    path = path.substr(0, path.rfind('-'));
+                s.path = path;
+                continue; // read from the dump, not made up
+            }
+            const std::string nameMatched = textAt(&p, "IONameMatched");
+            const std::string node = nameMatched.substr(0, nameMatched.find(','));
+            const std::string leaf = s.name.empty() ? s.className : s.name;
+            path = !node.empty() ? "IOService:/" + node + "/" + leaf
+                                 : "IOService:/" + leaf + "-" + std::to_string(i + 1);
+            if (path == s.path)
+                continue;
+            invent("service " + std::to_string(i + 1) + " (" + s.className + "): registry path " +
+                   path + " made up" +
+                   (node.empty() ? "" : " from its IONameMatched \"" + nameMatched + "\"") +
+                   " (the dump does not show where it hangs in the registry)");
+            s.path = path;
+        }
+    }
+
+    void findSiliconMonitor(size_t i)
+    {
+        const Service& s = world.services[i];
+        const Value* attributes = s.properties.find("DisplayAttributes");
+        if (!attributes || !attributes->isDict())
+            return;
+        const Value* product = attributes->find("ProductAttributes");
+        Monitor m;
+        m.kind = MonitorKind::Silicon;
+        m.service = i;
+        m.vendor = intAt(product, "LegacyManufacturerID");
+        m.model = intAt(product, "ProductID");
+        m.serial = intAt(product, "SerialNumber");
+        m.serialText = textAt(product, "AlphanumericSerialNumber");
+        m.name = textAt(product, "ProductName");
+        const std::string nameMatched = textAt(&s.properties, "IONameMatched");
+        m.builtin =
+            nameMatched.rfind("disp0", 0) == 0 || s.path.find("/disp0") != std::string::npos;
+        if (m.name.empty())
+            m.name = m.builtin ? "built-in panel" : "unnamed monitor";
+        if (preferredTiming(s.properties, &m.width, &m.height, &m.refresh)) {
+            m.layoutSource = "its preferred timing";
+        } else {
+            m.width = static_cast<uint32_t>(intAt(attributes, "NativeFormatHorizontalPixels"));
+            m.height = static_cast<uint32_t>(intAt(attributes, "NativeFormatVerticalPixels"));
+            if (m.width == 0 || m.height == 0) {
+                m.width = static_cast<uint32_t>(intAt(&s.properties, "DisplayWidth"));
+                m.height = static_cast<uint32_t>(intAt(&s.properties, "DisplayHeight"));
+            }
+            m.layoutSource = "its native size";
+        }
+        monitors.push_back(m);
+    }
+
+    void findIntelMonitor(size_t i)
+    {
+        Service& s = world.services[i];
+        const Value* edid = s.properties.find("IODisplayEDID");
+        if (!edid || !edid->isData() ||
+            !(isClass(s, {"IODisplay", "AppleDisplay", "AppleBacklightDisplay"}) ||
+              textAt(&s.properties, "IOProviderClass") == "IODisplayConnect"))
+            return;
+        const EdidFacts f = edidFacts(edid->bytes());
+        Monitor m;
+        m.kind = MonitorKind::Intel;
+        bool hasVendor = false, hasProduct = false, hasSerial = false;
+        m.vendor = intAt(&s.properties, "DisplayVendorID", &hasVendor);
+        m.model = intAt(&s.properties, "DisplayProductID", &hasProduct);
+        m.serial = intAt(&s.properties, "DisplaySerialNumber", &hasSerial);
+        if (f.valid) {
+            m.vendor = hasVendor ? m.vendor : f.vendor;
+            m.model = hasProduct ? m.model : f.product;
+            m.serial = hasSerial ? m.serial : f.serial;
+        }
+        m.name = f.name.empty() ? "unnamed monitor" : f.name;
+        m.serialText = f.serialText;
+        m.builtin = isClass(s, {"AppleBacklightDisplay"});
+        m.width = f.width;
+        m.height = f.height;
+        m.refresh = f.refresh;
+        m.layoutSource = "its EDID's preferred timing";
+        const std::string displayPath = s.path;
+
+        // The enumeration asks IODisplayConnect services; macOS answers from
+        // the display below it. Use the dump's IODisplayConnect, else add one.
+        const std::string connectPath = parentPath(displayPath);
+        size_t connect = world.services.size();
+        for (size_t j = 0; j < world.services.size(); ++j)
+            if (world.services[j].className == "IODisplayConnect" &&
+                world.services[j].path == connectPath && !connectPath.empty())
+                connect = j;
+        Value info = Value::dict({{"DisplayVendorID", m.vendor},
+                                  {"DisplayProductID", m.model},
+                                  {"DisplaySerialNumber", m.serial},
+                                  {"IODisplayLocation", displayPath}});
+        if (f.valid)
+            addEdidInfo(&info, edid->bytes(), f);
+        else
+            info.set("IODisplayEDID", *edid);
+        for (const char* key :
+             {"IODisplayPrefsKey", "IODisplayConnectFlags", "IODisplayAttributes"})
+            if (const Value* v = s.properties.find(key))
+                info.set(key, *v);
+        if (connect == world.services.size()) {
+            Service c;
+            c.className = "IODisplayConnect";
+            c.path = connectPath.empty() ? displayPath + "-connect" : connectPath;
+            c.name = c.path.substr(c.path.rfind('/') + 1);
+            invent("service " + std::to_string(world.services.size() + 1) +
+                   ": an IODisplayConnect at " + c.path + " added above the " + s.className +
+                   " (the dump shows only the display below it)");
+            world.services.push_back(std::move(c));
+        }
+        world.services[connect].displayInfo = info;
+        m.service = connect;
+        monitors.push_back(m);
+    }
+};
+
+bool sameText(const std::string& a, const std::string& b)
+{
+    return !a.empty() && a == b;
+}
+
+// Which monitor of the registry a system_profiler display describes.
+long matchProfiled(const std::vector<Monitor>& monitors, const ProfiledDisplay& p)
+{
+    for (int pass = 0; pass < 4; ++pass)
+        for (size_t i = 0; i < monitors.size(); ++i) {
+            const Monitor& m = monitors[i];
+            if (m.profiled)
+                continue;
+            const bool hit = pass == 0 ? p.vendorId && p.productId && p.serialNumber &&
+                                             int64_t{*p.vendorId} == m.vendor &&
+                                             (int64_t{*p.productId} == m.model ||
+                                              int64_t{*p.productId} == (m.model & 0xFFFF)) &&
+                                             int64_t{*p.serialNumber} == m.serial
+                             : pass == 1 ? sameText(p.serialText, m.serialText)
+                             : pass == 2 ? sameText(p.name, m.name)
+                                         : p.builtin.value_or(false) && m.builtin;
+            if (hit)
+                return static_cast<long>(i);
+        }
+    return -1;
+}
+
+std::string hz(double rate)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", rate);
+    return text;
+}
+
+} // namespace
+
+bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::string* error)
+{
+    ImportReport report;
+    Builder b{&report, report.world, {}};
+    std::vector<ProfiledDisplay> profiled;
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (files.empty())
+        return fail("no dump given");
+    for (const DumpFile& f : files) {
+        const DumpKind kind = detectDumpKind(f.text);
+        std::string why, warning;
+        std::vector<Service> services;
+        std::vector<ProfiledDisplay> displays;
+        bool ok = false;
+        switch (kind) {
+        case DumpKind::WorldFile:
+            return fail(f.name + ": a world file cannot be combined with other files");
+        case DumpKind::Unknown:
+            return fail(f.name + ": neither a world file nor an ioreg or system_profiler dump");
+        case DumpKind::IoregText: {
+            Value nodes;
+            ok = readIoregText(f.text, &nodes, &why, &warning);
+            if (ok)
+                for (const Value& n : nodes.items()) {
+                    Service s;
+                    s.className = n.find("Class")->text();
+                    for (const Value& c : n.find("Superclasses")->items())
+                        s.superclasses.push_back(c.text());
+                    s.name = n.find("Name")->text();
+                    s.path = n.find("Path")->text();
+                    s.properties = *n.find("Properties");
+                    services.push_back(std::move(s));
+                }
+            break;
+        }
+        case DumpKind::IoregXml:
+            ok = servicesFromIoregXml(f.text, &services, &why);
+            break;
+        case DumpKind::ProfilerText:
+            ok = parseSystemProfilerText(f.text, &displays, &why);
+            break;
+        case DumpKind::ProfilerXml:
+            ok = parseSystemProfilerXml(f.text, &displays, &why);
+            break;
+        case DumpKind::ProfilerJson:
+            ok = parseSystemProfilerJson(f.text, &displays, &why);
+            break;
+        }
+        if (!ok)
+            return fail(f.name + " (" + dumpKindName(kind) + "): " + why);
+        if (!warning.empty())
+            report.warnings.push_back(f.name + ": " + warning);
+        for (Service& s : services)
+            report.world.services.push_back(std::move(s));
+        for (ProfiledDisplay& d : displays)
+            if (d.online.value_or(true))
+                profiled.push_back(std::move(d));
+    }
+    if (report.world.services.size() > 4096)
+        return fail("the dumps hold more than 4096 services; give the display services only "
+                    "(ioreg -r -c AppleCLCD2 -l, ioreg -r -c IODisplayConnect -l)");
+
+    b.completeServices();
+    const size_t serviceCount = report.world.services.size();
+    for (size_t i = 0; i < serviceCount; ++i) {
+        const Service& s = report.world.services[i];
+        if (isClass(s, {"AppleCLCD2", "IOMobileFramebufferShim"}))
+            b.findSiliconMonitor(i);
+        else
+            b.findIntelMonitor(i);
+    }
+    if (b.monitors.empty() && profiled.empty())
+        return fail(files.size() == 1
+                        ? files[0].name + ": no display in the dump (no AppleCLCD2 or "
+                                          "IOMobileFramebufferShim with "
+                                          "DisplayAttributes, no AppleDisplay with "
+                                          "IODisplayEDID)"
+                        : "no display in the dumps (no AppleCLCD2 or "
+                          "IOMobileFramebufferShim with DisplayAttributes, no "
+                          "AppleDisplay with IODisplayEDID, no system_profiler "
+                          "display)");
+    if (b.monitors.size() + profiled.size() > 64)
+        return fail("the dumps describe more than 64 displays");
+
+    // Pair the system_profiler displays with the registry's monitors; the
+    // others become displays of their own, known only from system_profiler.
+    std::vector<const ProfiledDisplay*> alone;
+    for (const ProfiledDisplay& p : profiled) {
+        const long hit = matchProfiled(b.monitors, p);
+        if (hit >= 0)
+            b.monitors[static_cast<size_t>(hit)].profiled = &p;
+        else
+            alone.push_back(&p);
+    }
+    if (!b.monitors.empty() && !profiled.empty() && alone.size() == profiled.size())
+        report.warnings.push_back("no system_profiler display matches a monitor of the ioreg "
+                                  "dump; are both from the same Mac?");
+
+    struct Placed {
+        Display d;
+        std::string name;
+        const ProfiledDisplay* p;
+        bool builtin;
+        std::string layoutSource;
+    };
+    std::vector<Placed> placed;
+    for (const Monitor& m : b.monitors) {
+        Placed x{Display{}, m.name, m.profiled, m.builtin, m.layoutSource};
+        x.d.vendor = static_cast<uint32_t>(m.vendor);
+        x.d.model = static_cast<uint32_t>(m.model);
+        x.d.serial = static_cast<uint32_t>(m.serial);
+        x.d.isBuiltin = m.builtin;
+        x.d.width = m.width;
+        x.d.height = m.height;
+        x.d.mode = DisplayMode{};
+        x.d.mode->refreshRate = m.refresh;
+        if (m.kind == MonitorKind::Intel)
+            x.d.ioService = static_cast<long>(m.service);
+        const std::string which = "display \"" + m.name + "\"";
+        for (const std::pair<const char*, int64_t>& n :
+             {std::make_pair("vendor", m.vendor), std::make_pair("model", m.model),
+              std::make_pair("serial", m.serial)})
+            if (n.second < 0 || n.second > 0xFFFFFFFFll)
+                b.invent(which + ": its " + n.first + " number " + std::to_string(n.second) +
+                         " does not fit CoreGraphics' 32 bits; cut to " +
+                         std::to_string(static_cast<uint32_t>(n.second)) +
+                         ", so the library cannot match it to its service, as on the Mac");
+        placed.push_back(x);
+    }
+    for (const ProfiledDisplay* p : alone) {
+        Placed x{Display{}, p->name.empty() ? "unnamed display" : p->name, p,
+                 p->builtin.value_or(false), "system_profiler"};
+        const EdidFacts f = edidFacts(p->edid);
+        x.d.vendor = p->vendorId.value_or(f.valid ? f.vendor : 0);
+        x.d.model = p->productId.value_or(f.valid ? f.product : 0);
+        x.d.serial = p->serialNumber.value_or(f.valid ? f.serial : 0);
+        x.d.isBuiltin = x.builtin;
+        x.d.mode = DisplayMode{};
+        // CoreDisplay's answer, as System Information shows the monitor.
+        Value info = Value::dict({{"DisplayVendorID", x.d.vendor},
+                                  {"DisplayProductID", x.d.model},
+                                  {"DisplaySerialNumber", x.d.serial}});
+        if (f.valid)
+            addEdidInfo(&info, p->edid, f);
+        if (!p->name.empty())
+            info.set("DisplayProductName", Value::dict({{"en_US", p->name}}));
+        if (p->week)
+            info.set("DisplayWeekManufacture", *p->week);
+        if (p->year)
+            info.set("DisplayYearManufacture", *p->year);
+        info.set("kCGDisplayPixelWidth", p->pixelWidth);
+        info.set("kCGDisplayPixelHeight", p->pixelHeight);
+        info.set("InferredFrom", "system_profiler");
+        x.d.coreDisplayInfo = info;
+        b.invent("display \"" + x.name +
+                 "\": only system_profiler describes it, so its CoreDisplay answer is inferred "
+                 "from what system_profiler shows (name, numbers" +
+                 (f.valid ? std::string(", EDID") : std::string()) + ")");
+        placed.push_back(x);
+    }
+
+    // Sizes, scale, refresh, flags.
+    for (Placed& x : placed) {
+        const std::string which = "display \"" + x.name + "\"";
+        if (x.p) {
+            const ProfiledDisplay& p = *x.p;
+            const uint32_t pw = p.pixelWidth ? p.pixelWidth : static_cast<uint32_t>(x.d.width);
+            const uint32_t ph = p.pixelHeight ? p.pixelHeight : static_cast<uint32_t>(x.d.height);
+            const uint32_t w = p.pointWidth ? p.pointWidth : pw;
+            const uint32_t h = p.pointHeight ? p.pointHeight : ph;
+            x.d.width = w;
+            x.d.height = h;
+            x.d.mode->pixelWidth = pw;
+            x.d.mode->pixelHeight = ph;
+            if (p.refreshRate > 0)
+                x.d.mode->refreshRate = p.refreshRate;
+            x.d.isMain = p.main.value_or(false);
+            x.d.inMirrorSet = p.mirror.value_or(false);
+            x.d.rotation = p.rotation.value_or(0);
+            if (p.displayId)
+                x.d.id = *p.displayId;
+            if (!p.pointWidth && !p.pixelWidth)
+                b.invent(which + ": system_profiler shows no resolution; " + std::to_string(w) +
+                         " x " + std::to_string(h) + " taken from " + x.layoutSource);
+        } else if (x.d.width > 0 && x.d.height > 0) {
+            b.invent(which + ": its current mode is taken as " + x.layoutSource + ", " +
+                     std::to_string(static_cast<uint32_t>(x.d.width)) + " x " +
+                     std::to_string(static_cast<uint32_t>(x.d.height)) + " points at scale 1" +
+                     (x.d.mode->refreshRate > 0 ? ", " + hz(x.d.mode->refreshRate) + " Hz" : "") +
+                     " (no system_profiler output was given)");
+        }
+        if (x.d.width <= 0 || x.d.height <= 0) {
+            x.d.width = 1920;
+            x.d.height = 1080;
+            b.invent(which + ": its size is not in the dumps; 1920 x 1080 points made up");
+        }
+        if (x.d.mode->refreshRate <= 0) {
+            x.d.mode->refreshRate = 60;
+            b.invent(which + ": its refresh rate is not in the dumps; 60 Hz made up");
+        }
+    }
+
+    // The main display: system_profiler's, else the first built-in, else the first.
+    size_t main = placed.size();
+    for (size_t i = 0; i < placed.size(); ++i)
+        if (placed[i].d.isMain && main == placed.size())
+            main = i;
+    if (main == placed.size()) {
+        for (size_t i = 0; i < placed.size() && main == placed.size(); ++i)
+            if (placed[i].builtin)
+                main = i;
+        const bool builtin = main != placed.size();
+        if (!builtin)
+            main = 0;
+        b.invent("display \"" + placed[main].name + "\" is taken as the main display: it is the " +
+                 (builtin ? "first built-in one" : "first one") +
+                 (profiled.empty() ? " (no system_profiler output was given)"
+                                   : " (system_profiler marks no main display)"));
+    }
+    for (size_t i = 0; i < placed.size(); ++i)
+        placed[i].d.isMain = i == main;
+    // CoreGraphics lists the main display first.
+    std::stable_partition(placed.begin(), placed.end(), [](const Placed& x) { return x.d.isMain; });
+
+    // Left to right from the main display at the origin: no dump shows the
+    // desktop arrangement.
+    double x0 = 0;
+    for (Placed& x : placed) {
+        x.d.x = x0;
+        x.d.y = 0;
+        x0 += x.d.width;
+    }
+    if (placed.size() > 1)
+        b.invent("the displays are placed left to right from the main display at 0,0: no dump "
+                 "shows the desktop arrangement");
+
+    // Display IDs: system_profiler's, else the smallest unused, in order.
+    bool madeUp = false;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        auto used = [&](uint32_t id, size_t before) {
+            for (size_t j = 0; j < before; ++j)
+                if (placed[j].d.id == id)
+                    return true;
+            return false;
+        };
+        if (placed[i].d.id != 0 && !used(placed[i].d.id, i))
+            continue;
+        uint32_t id = 1;
+        while (used(id, placed.size()))
+            ++id;
+        placed[i].d.id = id;
+        madeUp = true;
+    }
+    if (madeUp)
+        b.invent("CoreGraphics display IDs made up in the order above (the dumps hold none)");
+
+    for (Placed& x : placed) {
+        Screen s;
+        s.screenNumber = x.d.id;
+        s.backingScaleFactor =
+            x.d.mode->pixelWidth && x.d.width > 0 ? x.d.mode->pixelWidth / x.d.width : 1.0;
+        report.world.screens.push_back(s);
+        report.world.displays.push_back(std::move(x.d));
+    }
+    if (out)
+        *out = std::move(report);
+    return true;
+}
+
+} // namespace macsim
