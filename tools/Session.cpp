@@ -73,7 +73,7 @@ bool loadWorlds(const std::vector<std::string>& files, std::string* error)
     macsim::ImportReport report;
     std::string reason;
     if (!macsim::worldFromDumps(dumps, &report, &reason)) {
-        *error = "cannot load world from " + reason;
+        *error = "cannot load world " + reason;
         return false;
     }
     for (const std::string& line : report.invented)

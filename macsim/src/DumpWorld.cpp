@@ -552,16 +552,15 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
         else
             b.findIntelMonitor(i);
     }
-    if (b.monitors.empty() && profiled.empty())
-        return fail(files.size() == 1
-                        ? files[0].name + ": no display in the dump (no AppleCLCD2 or "
-                                          "IOMobileFramebufferShim with "
-                                          "DisplayAttributes, no AppleDisplay with "
-                                          "IODisplayEDID)"
-                        : "no display in the dumps (no AppleCLCD2 or "
-                          "IOMobileFramebufferShim with DisplayAttributes, no "
-                          "AppleDisplay with IODisplayEDID, no system_profiler "
-                          "display)");
+    if (b.monitors.empty() && profiled.empty()) {
+        std::string names;
+        for (const DumpFile& f : files)
+            names += (names.empty() ? "" : " and ") + f.name;
+        return fail(names + ": no display in " + (files.size() == 1 ? "the dump" : "these dumps") +
+                    " (no AppleCLCD2 or IOMobileFramebufferShim with DisplayAttributes, no "
+                    "AppleDisplay with IODisplayEDID" +
+                    (files.size() == 1 ? ")" : ", no system_profiler display)"));
+    }
     if (b.monitors.size() + profiled.size() > 64)
         return fail("the dumps describe more than 64 displays");
 
@@ -649,12 +648,22 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
             const ProfiledDisplay& p = *x.p;
             const uint32_t pw = p.pixelWidth ? p.pixelWidth : static_cast<uint32_t>(x.d.width);
             const uint32_t ph = p.pixelHeight ? p.pixelHeight : static_cast<uint32_t>(x.d.height);
-            const uint32_t w = p.pointWidth ? p.pointWidth : pw;
-            const uint32_t h = p.pointHeight ? p.pointHeight : ph;
+            uint32_t w = p.pointWidth ? p.pointWidth : pw;
+            uint32_t h = p.pointHeight ? p.pointHeight : ph;
+            if (!p.pointWidth && p.retina && pw > 0) {
+                w = pw / 2;
+                h = ph / 2;
+                b.invent(which + ": system_profiler shows no \"UI Looks like\"; its Retina panel "
+                                 "is taken at half its pixels, " +
+                         std::to_string(w) + " x " + std::to_string(h) + " points");
+            }
+            // AppKit's backing scale is 2 for every HiDPI mode, also the
+            // scaled ones ("1440 x 900" on a 2560 x 1600 panel).
+            const bool hiDpi = w > 0 && pw * 2 >= w * 3;
             x.d.width = w;
             x.d.height = h;
-            x.d.mode->pixelWidth = pw;
-            x.d.mode->pixelHeight = ph;
+            x.d.mode->pixelWidth = hiDpi ? w * 2 : w;
+            x.d.mode->pixelHeight = hiDpi ? h * 2 : h;
             if (p.refreshRate > 0)
                 x.d.mode->refreshRate = p.refreshRate;
             x.d.isMain = p.main.value_or(false);

@@ -161,6 +161,7 @@ void applyTextFact(ProfiledDisplay* d, const std::string& key, const std::string
     const std::string k = lower(key);
     if (k == "resolution") {
         twoNumbers(value, &d->pixelWidth, &d->pixelHeight);
+        d->retina = lower(value).find("retina") != std::string::npos;
         if (d->refreshRate == 0)
             d->refreshRate = rateAfterAt(value);
     } else if (k == "ui looks like") {
@@ -243,7 +244,9 @@ bool parseSystemProfilerText(const std::string& text, std::vector<ProfiledDispla
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].header && lines[i].key == "Graphics/Displays") {
             first = i + 1;
-            for (size_t j = first; j < lines.size(); ++j)
+            // A copy without indentation has no section ends to see.
+            const bool indented = first < lines.size() && lines[first].indent > lines[i].indent;
+            for (size_t j = first; indented && j < lines.size(); ++j)
                 if (lines[j].header && lines[j].indent <= lines[i].indent) {
                     last = j;
                     break;
@@ -346,8 +349,10 @@ ProfiledDisplay displayFromKeys(const Value& d, const std::string& gpu)
         if (p.serialText.empty())
             p.serialText = textOf(d.find(key));
     twoNumbers(textOf(d.find("_spdisplays_pixels")), &p.pixelWidth, &p.pixelHeight);
+    const std::string resolution = textOf(d.find("spdisplays_pixelresolution"));
     if (p.pixelWidth == 0)
-        twoNumbers(textOf(d.find("spdisplays_pixelresolution")), &p.pixelWidth, &p.pixelHeight);
+        twoNumbers(resolution, &p.pixelWidth, &p.pixelHeight);
+    p.retina = lower(resolution).find("retina") != std::string::npos;
     const std::string current = textOf(d.find("_spdisplays_resolution"));
     twoNumbers(current, &p.pointWidth, &p.pointHeight);
     p.refreshRate = rateAfterAt(current);

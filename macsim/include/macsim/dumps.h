@@ -51,6 +51,7 @@ struct ProfiledDisplay {
     uint32_t pixelWidth = 0, pixelHeight = 0; // the panel's pixels ("Resolution")
     uint32_t pointWidth = 0, pointHeight = 0; // "UI Looks like" / the current resolution
     double refreshRate = 0;
+    bool retina = false; // "Retina" after the resolution
     std::optional<bool> main, mirror, online, builtin;
     std::optional<double> rotation;
 };

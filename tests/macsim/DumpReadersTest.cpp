@@ -1,0 +1,387 @@
+// The readers of real Macs' dumps: ioreg text shapes, ioreg -a XML,
+// system_profiler text, XML and JSON, telling them apart, and the clear
+// errors for cut, garbled and nested input.
+#include <macsim/dumps.h>
+
+#include <gtest/gtest.h>
+
+#include "ProfilerFixtures.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using macsim::DumpKind;
+using macsim::ProfiledDisplay;
+using macsim::Value;
+
+// ---- ioreg text ----
+
+TEST(IoregTextShapes, InheritanceChainGivesClassAndSuperclasses)
+{
+    const std::string text =
+        "+-o display0  <class IORegistryEntry:IOService:IODisplayConnect, id 0x1000050e8>\n"
+        "  | {\n  | }\n";
+    std::vector<macsim::Service> services;
+    std::string error;
+    ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(services[0].className, "IODisplayConnect");
+    EXPECT_EQ(services[0].superclasses, (std::vector<std::string>{"IORegistryEntry", "IOService"}));
+}
+
+TEST(IoregTextShapes, WholeRegistryPathsLeaveOutRootAndThePlatformDevice)
+{
+    const std::string text = "+-o Root  <class IORegistryEntry, id 0x100000100>\n"
+                             "  +-o MacBookPro15,1  <class IOPlatformExpertDevice, id 0x10000010f>\n"
+                             "    +-o AppleACPIPlatformExpert  <class AppleACPIPlatformExpert>\n"
+                             "      +-o display0  <class IODisplayConnect>\n";
+    std::vector<macsim::Service> services;
+    std::string error;
+    ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
+    ASSERT_EQ(services.size(), 4u);
+    EXPECT_EQ(services[0].path, "IOService:/");
+    EXPECT_EQ(services[1].path, "IOService:/");
+    EXPECT_EQ(services[3].path, "IOService:/AppleACPIPlatformExpert/display0");
+}
+
+TEST(IoregTextShapes, ACutOutTreeStartsAtItsFirstNode)
+{
+    // Lines cut out of a deep tree: the first node line sets depth 0.
+    const std::string text = "    | |   | +-o AppleCLCD2  <class AppleCLCD2, id 0x10000031b>\n"
+                             "    | |   |   |   \"IOClass\" = \"AppleCLCD2\"\n";
+    std::vector<macsim::Service> services;
+    std::string error;
+    ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(services[0].path, "IOService:/AppleCLCD2");
+    EXPECT_EQ(services[0].properties.find("IOClass")->text(), "AppleCLCD2");
+}
+
+TEST(IoregTextShapes, HexDumpFormOfDataBelowItsKey)
+{
+    const std::string text =
+        "+-o AppleDisplay  <class AppleDisplay>\n"
+        "    {\n"
+        "      \"DisplayProductID\" = 2656\n"
+        "      \"IODisplayEDID\" = \n"
+        "        00000000: 00 FF FF FF FF FF FF 00 4C 2D 60 0A ........L-`.\n"
+        "      \"DisplayVendorID\" = 19501\n"
+        "    }\n";
+    Value nodes;
+    std::string error;
+    ASSERT_TRUE(macsim::parseIoregText(text, &nodes, &error)) << error;
+    const Value& props = *nodes.items()[0].find("Properties");
+    EXPECT_EQ(props.find("IODisplayEDID")->bytes(),
+              (std::vector<uint8_t>{0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x4C, 0x2D, 0x60,
+                                    0x0A}));
+    EXPECT_EQ(props.find("DisplayVendorID")->intValue(), 19501);
+
+    EXPECT_FALSE(macsim::parseIoregText("{\n  \"a\" = \n  \"b\" = 1\n}", &nodes, &error));
+    EXPECT_NE(error.find("hex-dump"), std::string::npos) << error;
+}
+
+TEST(IoregTextShapes, GrepOutputOfSeveralServicesGivesOneNodeEach)
+{
+    // `ioreg -lw0 | grep IODisplayEDID`: the same key again is the next service.
+    const std::string text = "```\n$ ioreg -lw0 | grep IODisplayEDID\n\n"
+                             "    | |   \"IODisplayEDID\" = <00ff>\n"
+                             "    | |   \"IODisplayEDID\" = <0102>\n```\nsome words after\n";
+    Value nodes;
+    std::string error;
+    ASSERT_TRUE(macsim::parseIoregText(text, &nodes, &error)) << error;
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes.items()[1].find("Properties")->find("IODisplayEDID")->bytes(),
+              (std::vector<uint8_t>{1, 2}));
+}
+
+TEST(IoregTextShapes, MarkdownFencesAndWordsAroundThemAreIgnored)
+{
+    const std::string text = "  3. `ioreg -l | grep EDID`\n```text\n\"a\" = 1\n```\nThanks!\n";
+    Value nodes;
+    std::string error;
+    ASSERT_TRUE(macsim::parseIoregText(text, &nodes, &error)) << error;
+    EXPECT_EQ(nodes.items()[0].find("Properties")->find("a")->intValue(), 1);
+    // A fence running straight into the dump keeps the dump.
+    ASSERT_TRUE(macsim::parseIoregText("```    | |   \"b\" = 2\n", &nodes, &error)) << error;
+    EXPECT_EQ(nodes.items()[0].find("Properties")->find("b")->intValue(), 2);
+}
+
+TEST(IoregTextShapes, ACutDumpKeepsItsCompleteNodesWithAWarning)
+{
+    const struct {
+        const char* text;
+        size_t nodes;
+    } cases[] = {
+        {"\"a\" = 1\n\"a\" = {\"x\"=", 1},
+        {"\"a\" = 1\n\"a\" = \"unterminated\n", 1},
+        {"+-o A  <class A>\n  {\n    \"k\" = 1\n  }\n+-o B  <class B>\n  {\n    \"k\" = (1,", 1},
+        // The paste starts inside a property block.
+        {"    \"x\" = 1\n  }\n+-o C  <class C>\n", 1},
+    };
+    for (const auto& c : cases) {
+        Value nodes;
+        std::string error, warning;
+        ASSERT_TRUE(macsim::readIoregText(c.text, &nodes, &error, &warning)) << c.text << error;
+        EXPECT_EQ(nodes.size(), c.nodes) << c.text;
+        EXPECT_FALSE(warning.empty()) << c.text;
+        // Without room for a warning the same text is an error.
+        EXPECT_FALSE(macsim::parseIoregText(c.text, &nodes, &error)) << c.text;
+    }
+    // Cut inside its only node: nothing is left, and the error says it is cut.
+    Value nodes;
+    std::string error, warning;
+    EXPECT_FALSE(macsim::readIoregText("\"DisplayAttributes\" = {\"SupportsSusp", &nodes, &error,
+                                       &warning));
+    EXPECT_NE(error.find("cut off"), std::string::npos) << error;
+    // Garbage in the middle is no cut.
+    EXPECT_FALSE(
+        macsim::readIoregText("\"a\" = 1\n\"b\" = Maybe\n\"c\" = 2\n", &nodes, &error, &warning));
+    EXPECT_EQ(error.find("cut off"), std::string::npos) << error;
+}
+
+// ---- ioreg -a XML ----
+
+std::string plist(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body +
+           "\n</plist>\n";
+}
+
+const char* const kXmlTree = R"(<dict>
+  <key>IOObjectClass</key><string>IORegistryEntry</string>
+  <key>IORegistryEntryName</key><string>Root</string>
+  <key>IORegistryEntryChildren</key>
+  <array><dict>
+    <key>IOObjectClass</key><string>IOPlatformExpertDevice</string>
+    <key>IORegistryEntryName</key><string>J293AP</string>
+    <key>IORegistryEntryChildren</key>
+    <array><dict>
+      <key>IOObjectClass</key><string>AppleARMIODevice</string>
+      <key>IORegistryEntryName</key><string>dispext0</string>
+      <key>IORegistryEntryLocation</key><string>28200000</string>
+      <key>IORegistryEntryChildren</key>
+      <array><dict>
+        <key>IOObjectClass</key><string>AppleCLCD2</string>
+        <key>IORegistryEntryName</key><string>AppleCLCD2</string>
+        <key>IORegistryEntryID</key><integer>4294968113</integer>
+        <key>DisplayAttributes</key>
+        <dict><key>ProductAttributes</key>
+          <dict><key>ProductID</key><integer>53496</integer></dict></dict>
+      </dict></array>
+    </dict></array>
+  </dict></array>
+</dict>)";
+
+TEST(IoregXml, AWholeTreeGivesEveryEntryWithItsPath)
+{
+    std::vector<macsim::Service> services;
+    std::string error;
+    ASSERT_TRUE(macsim::servicesFromIoregXml(plist(kXmlTree), &services, &error)) << error;
+    ASSERT_EQ(services.size(), 4u);
+    const macsim::Service& clcd = services[3];
+    EXPECT_EQ(clcd.className, "AppleCLCD2");
+    EXPECT_EQ(clcd.path, "IOService:/dispext0@28200000/AppleCLCD2");
+    EXPECT_EQ(clcd.properties.find("IORegistryEntryID"), nullptr) << "ioreg's own keys go";
+    EXPECT_EQ(clcd.properties.find("DisplayAttributes")
+                  ->find("ProductAttributes")
+                  ->find("ProductID")
+                  ->intValue(),
+              53496);
+}
+
+TEST(IoregXml, SelectionsAndBareFragments)
+{
+    std::vector<macsim::Service> services;
+    std::string error;
+    // `ioreg -a -r -c AppleCLCD2`: an array of trees.
+    const std::string selection = "<array><dict><key>IOObjectClass</key><string>AppleCLCD2</string>"
+                                  "</dict><dict><key>IOObjectClass</key><string>AppleCLCD2</string>"
+                                  "</dict></array>";
+    ASSERT_TRUE(macsim::servicesFromIoregXml(plist(selection), &services, &error)) << error;
+    EXPECT_EQ(services.size(), 2u);
+    // A DisplayAttributes dictionary pasted on its own.
+    ASSERT_TRUE(macsim::servicesFromIoregXml(
+        "<dict><key>ProductAttributes</key><dict/></dict>", &services, &error))
+        << error;
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_NE(services[0].properties.find("DisplayAttributes"), nullptr);
+    EXPECT_TRUE(services[0].className.empty());
+}
+
+TEST(IoregXml, CutNestedOrForeignXmlIsRefused)
+{
+    const std::string tree = plist(kXmlTree);
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<array>";
+    const std::string cases[] = {tree.substr(0, tree.size() / 2), plist(deep),
+                                 plist("<dict><key>Displays</key><array/></dict>"),
+                                 plist("<array><string>x</string></array>")};
+    for (const std::string& xml : cases) {
+        std::vector<macsim::Service> services;
+        std::string error;
+        EXPECT_FALSE(macsim::servicesFromIoregXml(xml, &services, &error)) << xml.substr(0, 80);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// ---- system_profiler ----
+
+void expectFixtureDisplays(const std::vector<ProfiledDisplay>& d, bool withNumbers)
+{
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].name, "Color LCD");
+    EXPECT_EQ(d[0].gpu, "Apple M1");
+    EXPECT_TRUE(d[0].builtin.value_or(false));
+    EXPECT_TRUE(d[0].main.value_or(false));
+    EXPECT_EQ(d[0].pixelWidth, 2560u);
+    EXPECT_EQ(d[0].pixelHeight, 1600u);
+    EXPECT_EQ(d[1].name, "DELL P2421DC");
+    EXPECT_FALSE(d[1].builtin.value_or(false));
+    EXPECT_FALSE(d[1].mirror.value_or(true));
+    EXPECT_EQ(d[1].pointWidth, 2560u);
+    EXPECT_EQ(d[1].pointHeight, 1440u);
+    if (withNumbers) {
+        EXPECT_EQ(d[1].vendorId.value_or(0), 4268u);
+        EXPECT_EQ(d[1].productId.value_or(0), 53496u);
+        EXPECT_EQ(d[1].serialNumber.value_or(0), 825642060u);
+        EXPECT_EQ(d[1].year.value_or(0), 2021u);
+        EXPECT_EQ(d[1].week.value_or(0), 36u);
+        EXPECT_EQ(d[1].displayId.value_or(0), 3u);
+        EXPECT_DOUBLE_EQ(d[1].refreshRate, 59.95);
+        EXPECT_EQ(d[0].pointWidth, 1440u);
+    } else {
+        EXPECT_EQ(d[1].serialText, "4S0QR63");
+        EXPECT_DOUBLE_EQ(d[1].refreshRate, 60.0);
+        EXPECT_TRUE(d[0].retina);
+    }
+}
+
+TEST(SystemProfiler, PlainText)
+{
+    std::vector<ProfiledDisplay> d;
+    std::string error;
+    ASSERT_TRUE(macsim::parseSystemProfilerText(ka_fixtures::kProfilerText, &d, &error)) << error;
+    expectFixtureDisplays(d, false);
+}
+
+TEST(SystemProfiler, TextOfAFullRunOrCopiedWithoutIndentation)
+{
+    const std::string full = std::string("Hardware:\n\n    Hardware Overview:\n\n      Model Name: "
+                                         "MacBook Air\n      Chip: Apple M1\n\n") +
+                             ka_fixtures::kProfilerText +
+                             "Memory:\n\n    Memory: 8 GB\n    Displays:\n      Ghost:\n"
+                             "        Resolution: 1 x 1\n";
+    std::vector<ProfiledDisplay> d;
+    std::string error;
+    ASSERT_TRUE(macsim::parseSystemProfilerText(full, &d, &error)) << error;
+    expectFixtureDisplays(d, false);
+
+    // What System Information copies: a tab after each colon, no indentation.
+    std::string flat;
+    for (const char* p = ka_fixtures::kProfilerText; *p;) {
+        const char* end = std::strchr(p, '\n');
+        std::string line(p, end ? end : p + std::strlen(p));
+        p = end ? end + 1 : p + line.size();
+        line.erase(0, line.find_first_not_of(' ') == std::string::npos
+                          ? line.size()
+                          : line.find_first_not_of(' '));
+        const size_t colon = line.find(": ");
+        if (colon != std::string::npos)
+            line.replace(colon, 2, ":\t");
+        flat += line + "\n";
+    }
+    ASSERT_TRUE(macsim::parseSystemProfilerText(flat, &d, &error)) << error;
+    expectFixtureDisplays(d, false);
+}
+
+TEST(SystemProfiler, JsonAndXml)
+{
+    std::vector<ProfiledDisplay> d;
+    std::string error;
+    ASSERT_TRUE(macsim::parseSystemProfilerJson(ka_fixtures::kProfilerJson, &d, &error)) << error;
+    expectFixtureDisplays(d, true);
+
+    // -xml holds the same items in a property list.
+    const std::string xml = plist(R"(<array><dict>
+  <key>_dataType</key><string>SPDisplaysDataType</string>
+  <key>_items</key><array><dict>
+    <key>_name</key><string>Apple M1</string>
+    <key>spdisplays_ndrvs</key><array><dict>
+      <key>_name</key><string>DELL P2421DC</string>
+      <key>_spdisplays_display-vendor-id</key><string>10ac</string>
+      <key>_spdisplays_display-product-id</key><string>d0f8</string>
+      <key>_spdisplays_display-serial-number</key><string>31364c4c</string>
+      <key>_spdisplays_edid</key><string>0x00ffffffffffff00</string>
+      <key>_spdisplays_pixels</key><string>2560 x 1440</string>
+      <key>_spdisplays_resolution</key><string>2560 x 1440 @ 60.00Hz</string>
+      <key>spdisplays_main</key><string>spdisplays_yes</string>
+      <key>spdisplays_online</key><string>spdisplays_yes</string>
+    </dict></array>
+  </dict></array>
+</dict></array>)");
+    ASSERT_TRUE(macsim::parseSystemProfilerXml(xml, &d, &error)) << error;
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].vendorId.value_or(0), 4268u);
+    EXPECT_EQ(d[0].serialNumber.value_or(0), 825642060u);
+    EXPECT_EQ(d[0].edid.size(), 8u);
+    EXPECT_TRUE(d[0].main.value_or(false));
+    EXPECT_EQ(d[0].pixelWidth, 2560u);
+}
+
+TEST(SystemProfiler, CutGarbledOrForeignInputIsRefused)
+{
+    const std::string json = ka_fixtures::kProfilerJson;
+    const std::string text = ka_fixtures::kProfilerText;
+    std::string deep = "{\"SPDisplaysDataType\":";
+    for (int i = 0; i < 10000; ++i)
+        deep += "[";
+    std::vector<ProfiledDisplay> d;
+    std::string error;
+    EXPECT_FALSE(macsim::parseSystemProfilerJson(json.substr(0, json.size() / 2), &d, &error));
+    EXPECT_NE(error.find("cut or garbled"), std::string::npos) << error;
+    EXPECT_FALSE(macsim::parseSystemProfilerJson(deep, &d, &error));
+    EXPECT_NE(error.find("nested"), std::string::npos) << error;
+    EXPECT_FALSE(macsim::parseSystemProfilerJson("{\"SPUSBDataType\":[]}", &d, &error));
+    EXPECT_FALSE(macsim::parseSystemProfilerJson("{\"SPDisplaysDataType\":[{}]}", &d, &error));
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    // Text cut right after a display's name shows no resolution.
+    EXPECT_FALSE(macsim::parseSystemProfilerText(
+        text.substr(0, text.find("DELL P2421DC:") + 14), &d, &error));
+    EXPECT_NE(error.find("DELL P2421DC"), std::string::npos) << error;
+    EXPECT_FALSE(macsim::parseSystemProfilerText("Graphics/Displays:\n\n", &d, &error));
+    EXPECT_FALSE(macsim::parseSystemProfilerXml(plist("<array/>"), &d, &error));
+}
+
+// ---- telling formats apart ----
+
+TEST(DumpKinds, ToldApartByContent)
+{
+    const struct {
+        std::string text;
+        DumpKind kind;
+    } cases[] = {
+        {plist("<dict><key>Displays</key><array/></dict>"), DumpKind::WorldFile},
+        {plist("<dict/>"), DumpKind::WorldFile},
+        {plist("<dict><key>Displays</key>"), DumpKind::WorldFile}, // broken: the world reader says why
+        {plist(kXmlTree), DumpKind::IoregXml},
+        {"\n<dict><key>ProductAttributes</key><dict/></dict>", DumpKind::IoregXml},
+        {plist("<array><dict><key>_dataType</key><string>SPDisplaysDataType</string></dict>"
+               "</array>"),
+         DumpKind::ProfilerXml},
+        {ka_fixtures::kProfilerJson, DumpKind::ProfilerJson},
+        {ka_fixtures::kProfilerText, DumpKind::ProfilerText},
+        {"+-o AppleCLCD2  <class AppleCLCD2>\n", DumpKind::IoregText},
+        {"    | |   \"IODisplayEDID\" = <00ff>\n", DumpKind::IoregText},
+        {"", DumpKind::Unknown},
+        {"hello world\n", DumpKind::Unknown},
+        {"{\"some\": \"json\"}", DumpKind::IoregText}, // and the ioreg reader refuses it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(macsim::detectDumpKind(c.text), c.kind) << c.text.substr(0, 60);
+}
+
+} // namespace
