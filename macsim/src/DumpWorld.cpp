@@ -82,8 +82,8 @@ DumpKind detectDumpKind(const std::string& text)
             }
             return DumpKind::WorldFile;
         }
-        for (const char* key : {"IOObjectClass", "DisplayAttributes", "ProductAttributes",
-                                "IODisplayEDID"})
+        for (const char* key :
+             {"IOObjectClass", "DisplayAttributes", "ProductAttributes", "IODisplayEDID"})
             if (root.find(key))
                 return DumpKind::IoregXml;
         return DumpKind::WorldFile;
@@ -653,8 +653,9 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
             if (!p.pointWidth && p.retina && pw > 0) {
                 w = pw / 2;
                 h = ph / 2;
-                b.invent(which + ": system_profiler shows no \"UI Looks like\"; its Retina panel "
-                                 "is taken at half its pixels, " +
+                b.invent(which +
+                         ": system_profiler shows no \"UI Looks like\"; its Retina panel "
+                         "is taken at half its pixels, " +
                          std::to_string(w) + " x " + std::to_string(h) + " points");
             }
             // AppKit's backing scale is 2 for every HiDPI mode, also the

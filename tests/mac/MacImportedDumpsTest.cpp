@@ -81,8 +81,8 @@ void expectMonitor(KaScreen* screen, const Seen& seen)
 
 struct DumpCase {
     const char* file;
-    bool partial;                 // cut: read in part, with a warning
-    std::vector<Seen> monitors;   // in screen order; product null = no record
+    bool partial;               // cut: read in part, with a warning
+    std::vector<Seen> monitors; // in screen order; product null = no record
 };
 
 class ImportedDumps : public MacWorldTest, public ::testing::WithParamInterface<DumpCase> {};
@@ -116,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DumpCase{"applesilicon-ioreg/glpi-agent-resources-AppleCLCD2.txt",
                  false,
-                 {kBuiltInM1,
-                  {"DEL", "DELL P2421DC", "4S0QR63", 2021, 36, 530, 300, 2560, 1440}}},
+                 {kBuiltInM1, {"DEL", "DELL P2421DC", "4S0QR63", 2021, 36, 530, 300, 2560, 1440}}},
         // The M1 Pro panel's 48-bit ProductID matches no 32-bit CoreGraphics
         // model number, so its service is not found, as on that Mac.
         DumpCase{"applesilicon-ioreg/glpi-agent-resources-AppleCLCD2-2.txt",

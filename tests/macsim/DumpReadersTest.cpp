@@ -34,10 +34,11 @@ TEST(IoregTextShapes, InheritanceChainGivesClassAndSuperclasses)
 
 TEST(IoregTextShapes, WholeRegistryPathsLeaveOutRootAndThePlatformDevice)
 {
-    const std::string text = "+-o Root  <class IORegistryEntry, id 0x100000100>\n"
-                             "  +-o MacBookPro15,1  <class IOPlatformExpertDevice, id 0x10000010f>\n"
-                             "    +-o AppleACPIPlatformExpert  <class AppleACPIPlatformExpert>\n"
-                             "      +-o display0  <class IODisplayConnect>\n";
+    const std::string text =
+        "+-o Root  <class IORegistryEntry, id 0x100000100>\n"
+        "  +-o MacBookPro15,1  <class IOPlatformExpertDevice, id 0x10000010f>\n"
+        "    +-o AppleACPIPlatformExpert  <class AppleACPIPlatformExpert>\n"
+        "      +-o display0  <class IODisplayConnect>\n";
     std::vector<macsim::Service> services;
     std::string error;
     ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
@@ -62,21 +63,20 @@ TEST(IoregTextShapes, ACutOutTreeStartsAtItsFirstNode)
 
 TEST(IoregTextShapes, HexDumpFormOfDataBelowItsKey)
 {
-    const std::string text =
-        "+-o AppleDisplay  <class AppleDisplay>\n"
-        "    {\n"
-        "      \"DisplayProductID\" = 2656\n"
-        "      \"IODisplayEDID\" = \n"
-        "        00000000: 00 FF FF FF FF FF FF 00 4C 2D 60 0A ........L-`.\n"
-        "      \"DisplayVendorID\" = 19501\n"
-        "    }\n";
+    const std::string text = "+-o AppleDisplay  <class AppleDisplay>\n"
+                             "    {\n"
+                             "      \"DisplayProductID\" = 2656\n"
+                             "      \"IODisplayEDID\" = \n"
+                             "        00000000: 00 FF FF FF FF FF FF 00 4C 2D 60 0A ........L-`.\n"
+                             "      \"DisplayVendorID\" = 19501\n"
+                             "    }\n";
     Value nodes;
     std::string error;
     ASSERT_TRUE(macsim::parseIoregText(text, &nodes, &error)) << error;
     const Value& props = *nodes.items()[0].find("Properties");
-    EXPECT_EQ(props.find("IODisplayEDID")->bytes(),
-              (std::vector<uint8_t>{0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x4C, 0x2D, 0x60,
-                                    0x0A}));
+    EXPECT_EQ(
+        props.find("IODisplayEDID")->bytes(),
+        (std::vector<uint8_t>{0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x4C, 0x2D, 0x60, 0x0A}));
     EXPECT_EQ(props.find("DisplayVendorID")->intValue(), 19501);
 
     EXPECT_FALSE(macsim::parseIoregText("{\n  \"a\" = \n  \"b\" = 1\n}", &nodes, &error));
@@ -133,8 +133,8 @@ TEST(IoregTextShapes, ACutDumpKeepsItsCompleteNodesWithAWarning)
     // Cut inside its only node: nothing is left, and the error says it is cut.
     Value nodes;
     std::string error, warning;
-    EXPECT_FALSE(macsim::readIoregText("\"DisplayAttributes\" = {\"SupportsSusp", &nodes, &error,
-                                       &warning));
+    EXPECT_FALSE(
+        macsim::readIoregText("\"DisplayAttributes\" = {\"SupportsSusp", &nodes, &error, &warning));
     EXPECT_NE(error.find("cut off"), std::string::npos) << error;
     // Garbage in the middle is no cut.
     EXPECT_FALSE(
@@ -203,8 +203,8 @@ TEST(IoregXml, SelectionsAndBareFragments)
     ASSERT_TRUE(macsim::servicesFromIoregXml(plist(selection), &services, &error)) << error;
     EXPECT_EQ(services.size(), 2u);
     // A DisplayAttributes dictionary pasted on its own.
-    ASSERT_TRUE(macsim::servicesFromIoregXml(
-        "<dict><key>ProductAttributes</key><dict/></dict>", &services, &error))
+    ASSERT_TRUE(macsim::servicesFromIoregXml("<dict><key>ProductAttributes</key><dict/></dict>",
+                                             &services, &error))
         << error;
     ASSERT_EQ(services.size(), 1u);
     EXPECT_NE(services[0].properties.find("DisplayAttributes"), nullptr);
@@ -349,8 +349,8 @@ TEST(SystemProfiler, CutGarbledOrForeignInputIsRefused)
     EXPECT_FALSE(macsim::parseSystemProfilerJson("{\"SPDisplaysDataType\":[{}]}", &d, &error));
     EXPECT_NE(error.find("no display"), std::string::npos) << error;
     // Text cut right after a display's name shows no resolution.
-    EXPECT_FALSE(macsim::parseSystemProfilerText(
-        text.substr(0, text.find("DELL P2421DC:") + 14), &d, &error));
+    EXPECT_FALSE(macsim::parseSystemProfilerText(text.substr(0, text.find("DELL P2421DC:") + 14),
+                                                 &d, &error));
     EXPECT_NE(error.find("DELL P2421DC"), std::string::npos) << error;
     EXPECT_FALSE(macsim::parseSystemProfilerText("Graphics/Displays:\n\n", &d, &error));
     EXPECT_FALSE(macsim::parseSystemProfilerXml(plist("<array/>"), &d, &error));
@@ -366,7 +366,8 @@ TEST(DumpKinds, ToldApartByContent)
     } cases[] = {
         {plist("<dict><key>Displays</key><array/></dict>"), DumpKind::WorldFile},
         {plist("<dict/>"), DumpKind::WorldFile},
-        {plist("<dict><key>Displays</key>"), DumpKind::WorldFile}, // broken: the world reader says why
+        {plist("<dict><key>Displays</key>"),
+         DumpKind::WorldFile}, // broken: the world reader says why
         {plist(kXmlTree), DumpKind::IoregXml},
         {"\n<dict><key>ProductAttributes</key><dict/></dict>", DumpKind::IoregXml},
         {plist("<array><dict><key>_dataType</key><string>SPDisplaysDataType</string></dict>"
