@@ -108,7 +108,7 @@ TEST(ToolImport, UnusableDumpsGiveOneErrorLine)
     ASSERT_EQ(std::system(("mkfifo " + shellQuote(dir.file("fifo"))).c_str()), 0);
     ASSERT_EQ(std::system(("mkdir " + shellQuote(dir.file("folder"))).c_str()), 0);
     // A sparse file just over the limit: nothing is read past it.
-    ASSERT_EQ(std::system(("truncate -s 17M " + shellQuote(dir.file("huge.txt"))).c_str()), 0);
+    ASSERT_EQ(std::system(("truncate -s 65M " + shellQuote(dir.file("huge.txt"))).c_str()), 0);
     const struct {
         std::string args, words;
     } cases[] = {
@@ -121,7 +121,7 @@ TEST(ToolImport, UnusableDumpsGiveOneErrorLine)
         {"--world fifo screens", "cannot load world fifo: it is not a regular file"},
         {"--world /dev/null screens", "it is not a regular file"},
         {"--world folder screens", "it is a folder"},
-        {"--world huge.txt screens", "too large for a dump"},
+        {"--world huge.txt screens", "larger than 64 MiB"},
         {"--world nodisplay.txt --world world.plist screens", "cannot be combined"},
         {"--world nodisplay.txt --world nodisplay.txt screens", "no display in these dumps"},
         {"import nodisplay.txt", "import needs --save"},
