@@ -88,13 +88,13 @@ DumpKind detectDumpKind(const std::string& text)
                 return DumpKind::IoregXml;
         return DumpKind::WorldFile;
     }
-    if (start.rfind("{", 0) == 0 && text.find("\"SPDisplaysDataType\"") != std::string::npos)
+    if (start.rfind('{', 0) == 0 && text.find("\"SPDisplaysDataType\"") != std::string::npos)
         return DumpKind::ProfilerJson;
     if (hasLine(text, "Graphics/Displays:") ||
         (hasLine(text, "Displays:") && text.find("Resolution:") != std::string::npos))
         return DumpKind::ProfilerText;
     if (text.find("+-o ") != std::string::npos || text.find("\" = ") != std::string::npos ||
-        start.rfind("{", 0) == 0 || start.rfind("\"", 0) == 0)
+        start.rfind('{', 0) == 0 || start.rfind('"', 0) == 0)
         return DumpKind::IoregText;
     return DumpKind::Unknown;
 }
@@ -330,8 +330,11 @@ struct Builder {
             const std::string nameMatched = textAt(&p, "IONameMatched");
             const std::string node = nameMatched.substr(0, nameMatched.find(','));
             const std::string leaf = s.name.empty() ? s.className : s.name;
-            path = !node.empty() ? "IOService:/" + node + "/" + leaf
-                                 : "IOService:/" + leaf + "-" + std::to_string(i + 1);
+            path = "IOService:/";
+            if (!node.empty())
+                path.append(node).append("/").append(leaf);
+            else
+                path.append(leaf).append("-").append(std::to_string(i + 1));
             if (path == s.path)
                 continue;
             invent("service " + std::to_string(i + 1) + " (" + s.className + "): registry path " +
@@ -575,8 +578,8 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
             alone.push_back(&p);
     }
     if (!b.monitors.empty() && !profiled.empty() && alone.size() == profiled.size())
-        report.warnings.push_back("no system_profiler display matches a monitor of the ioreg "
-                                  "dump; are both from the same Mac?");
+        report.warnings.emplace_back("no system_profiler display matches a monitor of the ioreg "
+                                     "dump; are both from the same Mac?");
 
     struct Placed {
         Display d;
@@ -634,10 +637,17 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
         info.set("kCGDisplayPixelHeight", p->pixelHeight);
         info.set("InferredFrom", "system_profiler");
         x.d.coreDisplayInfo = info;
+        std::string shown = "name";
+        if (p->vendorId || p->productId || p->serialNumber)
+            shown += ", numbers";
+        if (p->week || p->year)
+            shown += ", date";
+        if (f.valid)
+            shown += ", EDID";
         b.invent("display \"" + x.name +
                  "\": only system_profiler describes it, so its CoreDisplay answer is inferred "
-                 "from what system_profiler shows (name, numbers" +
-                 (f.valid ? std::string(", EDID") : std::string()) + ")");
+                 "from what system_profiler shows (" +
+                 shown + ")");
         placed.push_back(x);
     }
 

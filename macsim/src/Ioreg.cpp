@@ -534,9 +534,8 @@ std::string withoutPasteMarks(const std::string& text)
                 ++tag;
             // "```text" names a language; "```    | |" runs straight into the dump.
             blank(first, tag == end || out[tag] == '\r' ? end : first + 3);
-        } else if (fenced && !inside) {
-            blank(start, end);
-        } else if (out.compare(first, 2, "$ ") == 0 || out.compare(first, 2, "% ") == 0) {
+        } else if ((fenced && !inside) || out.compare(first, 2, "$ ") == 0 ||
+                   out.compare(first, 2, "% ") == 0) {
             blank(start, end);
         }
         start = end + 1;
