@@ -17,8 +17,23 @@
  *
  * Failures are reported by the result alone: a null handle always gives the
  * neutral result documented beside each function (null, 0, false, an all-zero
- * value). Calls that reach the screen list must come from one thread at a
- * time; EDID decoding and the value functions are reentrant. */
+ * value). No exception ever leaves a function of this header: a failure inside
+ * (memory exhausted, above all) gives that same neutral result.
+ *
+ * Threads, in one place (each group below says which rule it follows):
+ * - Any thread, any time: the version and value functions; KaCreateEdidFromBytes(),
+ *   the EDID getters and KaReleaseEdid() on records the caller made, also while
+ *   another thread runs KaFindScreens() or KaReleaseScreens().
+ * - KaFindScreens() and KaReleaseScreens() replace or destroy the whole list.
+ *   They may run on any thread and are serialised against each other and
+ *   against KaReleaseEdid() by the library's lock, but every screen handle,
+ *   and every EDID handle lent by a screen, dies in them: no other thread may
+ *   be using such a handle, or running a lookup, meanwhile.
+ * - Lookups and screen getters read the current list without the lock. Several
+ *   threads may call them at once, as long as no KaFindScreens() or
+ *   KaReleaseScreens() runs at the same time.
+ * - One record may be read by several threads at once; releasing a record must
+ *   not overlap its use. */
 #ifndef LIBKARVO2_H
 #define LIBKARVO2_H
 
@@ -100,7 +115,8 @@ typedef struct KaManufactureYear {
     int32_t week; /**< 1-54, or 0 when not given (always 0 for types 0 and 2). */
 } KaManufactureYear;
 
-/* ---- Version and value functions ---------------------------------------- */
+/* ---- Version and value functions ----------------------------------------
+ * Threads: any thread, any time (they keep no state). */
 
 /** The version word of the library that runs: one byte each for the major
  * version, the minor version and the patch level, most significant first,
@@ -154,13 +170,20 @@ KA_EXPORT bool KaScreenSizeEqual(KaScreenSize a, KaScreenSize b);
  * KaGetX11ScreenEventBase creates the screen manager (with an empty list) on
  * first use; only KaFindScreens fills the list. Screen handles they return
  * are borrowed: never freed by the caller, valid until the next
- * KaFindScreens() or KaReleaseScreens(). */
+ * KaFindScreens() or KaReleaseScreens().
+ * Threads: KaFindScreens() and KaReleaseScreens() hold the library's lock while
+ * they replace or destroy the list, so they are safe beside each other and
+ * beside KaReleaseEdid() on any thread; but they destroy every screen handle
+ * and every EDID handle lent by a screen, so no other thread may use those, or
+ * run a lookup here, until they return. The lookups may run on several threads
+ * at once while no KaFindScreens() or KaReleaseScreens() runs. */
 
 /** Whether this platform has screens to find: always true. */
 KA_EXPORT bool KaSupportsScreen(void);
 /** Enumerates the online displays, replacing the whole list (every screen and
  * EDID handle obtained before dies here), and returns the number found; 0
- * when there are none. */
+ * when there are none, and 0 with an empty list when the enumeration itself
+ * fails (memory exhausted). */
 KA_EXPORT uint32_t KaFindScreens(void);
 /** The number of screens in the current list (0 before the first
  * KaFindScreens()); does not enumerate. */
@@ -200,7 +223,9 @@ KA_EXPORT int KaGetX11ScreenEventBase(void);
 
 /* ---- Reading a screen ---------------------------------------------------
  * Each takes a borrowed screen handle; a null handle gives the value named
- * and calls nothing. */
+ * and calls nothing.
+ * Threads: like the lookups: any thread, several at once, but never while a
+ * KaFindScreens() or KaReleaseScreens() may destroy the screen. */
 
 /** The screen's rectangle in desktop coordinates; null: all four fields 0. */
 KA_EXPORT KaRect KaGetScreenBounds(KaScreen* screen);
@@ -253,7 +278,10 @@ KA_EXPORT bool KaGetScreenProfile(KaScreen* screen, char* buffer, uint32_t* size
  * system accepted it. Null screen: false. */
 KA_EXPORT bool KaSetScreenProfile(KaScreen* screen, const char* path);
 
-/** Whether the graphics card has a gamma table for the screen; null: false. */
+/** Whether the graphics card has a gamma table for the screen; null: false.
+ * A table of more than 65536 entries per channel (real ones hold 256 to 4096)
+ * is not trusted: such a screen is unsupported, and reading or writing its
+ * ramp gives false. */
 KA_EXPORT bool KaSupportsScreenGraphicsCardGamma(KaScreen* screen);
 /** Reads the gamma ramp into the caller's three tables of 256 entries; a null
  * channel pointer is skipped. False, with the tables untouched, when the
@@ -270,7 +298,13 @@ KA_EXPORT bool KaSetScreenGraphicsCardGamma(KaScreen* screen, const double (*red
  * Each takes an EDID handle, borrowed from a screen or made by
  * KaCreateEdidFromBytes(); a null handle gives the value named. Text results
  * point into the record: never freed or changed by the caller, valid as long
- * as the record lives, an empty text (never null) when the field is empty. */
+ * as the record lives, an empty text (never null) when the field is empty.
+ * Threads: a record the caller made with KaCreateEdidFromBytes() may be made,
+ * read and released on any thread at any time, also while another thread runs
+ * KaFindScreens() or KaReleaseScreens() (the ownership test of KaReleaseEdid()
+ * takes the library's lock). A record lent by a screen follows the screen's
+ * rule. One record may be read by several threads at once; KaReleaseEdid()
+ * must not overlap another use of the same record. */
 
 /** Whether the monitor comes from the library's own maker; null: false. */
 KA_EXPORT bool KaIsEdidZelvoMonitor(KaEdid* edid);
@@ -309,10 +343,13 @@ KA_EXPORT uint32_t KaGetEdidByteData(KaEdid* edid, unsigned char* buffer, uint32
 KA_EXPORT KaEdid* KaCreateEdidFromBytes(const unsigned char* bytes, uint32_t length);
 /** Frees a record made by KaCreateEdidFromBytes(). A record that a listed
  * screen holds is left alone; null does nothing. Never creates the screen
- * manager. */
+ * manager. Safe beside KaFindScreens() and KaReleaseScreens() on other
+ * threads. */
 KA_EXPORT void KaReleaseEdid(KaEdid* edid);
 
-/* ---- AppKit queries -----------------------------------------------------*/
+/* ---- AppKit queries -----------------------------------------------------
+ * Threads: they touch no state of the library, only AppKit's; AppKit's rules
+ * for NSScreen apply. */
 
 /** The backing scale factor of the screen showing the display, or 1.0 when
  * no screen shows it. */

@@ -4,11 +4,28 @@
 #include <cstring>
 #include <vector>
 
+#include "KaCGuard.h"
 #include "KaEdid.h"
 #include "KaEdidParser.h"
 #include "KaScreenManager.h"
 #include "libkarvo2.h"
+#include "screen/KaScreenListLock.h"
 #include "screen/KaScreenManagerInstance.h"
+
+namespace {
+
+// Whether a screen of the current list holds this very record. The lock keeps
+// another thread's KaFindScreens or KaReleaseScreens from changing the list
+// (or the manager) while it is read. The singleton is read directly, as
+// ExistsInstance() and Instance() would give it.
+bool heldByAListedScreen(KaEdid* edid)
+{
+    const ka::ScreenListLock lock;
+    const KaScreenManager* manager = global::screenManager;
+    return manager != nullptr && manager->containsEdid(edid);
+}
+
+} // namespace
 
 extern "C" {
 
@@ -99,7 +116,8 @@ KaEdid* KaCreateEdidFromBytes(const unsigned char* bytes, uint32_t length)
         return nullptr;
     }
     // Decoded in place; the record keeps the one copy of the bytes.
-    return KaEdidParser::decode_bytes(bytes, length);
+    return ka::guardedCall(static_cast<KaEdid*>(nullptr),
+                           [&] { return KaEdidParser::decode_bytes(bytes, length); });
 }
 
 void KaReleaseEdid(KaEdid* edid)
@@ -107,13 +125,13 @@ void KaReleaseEdid(KaEdid* edid)
     if (edid == nullptr) {
         return;
     }
-    // A record that a listed screen holds belongs to that screen. The singleton
-    // is read directly, as ExistsInstance() and Instance() would give it.
-    const KaScreenManager* manager = global::screenManager;
-    if (manager != nullptr && manager->containsEdid(edid)) {
-        return;
+    // A record that a listed screen holds belongs to that screen. The
+    // caller's own record can never join the list, so it is destroyed
+    // outside the lock.
+    const bool held = ka::guardedCall(true, [&] { return heldByAListedScreen(edid); });
+    if (!held) {
+        delete edid;
     }
-    delete edid;
 }
 
 } // extern "C"

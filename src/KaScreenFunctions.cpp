@@ -1,13 +1,17 @@
 // KaScreenFunctions.cpp - the exported C functions over the screen manager and
 // its screen records. Each is a thin, null-safe layer: it converts the C
-// arguments, calls one operation and passes its result back.
+// arguments, calls one operation and passes its result back. No exception
+// leaves them: where the work can throw (an allocation failure, above all),
+// ka::guardedCall turns it into the neutral result.
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "KaCGuard.h"
 #include "KaScreen.h"
 #include "KaScreenManager.h"
 #include "libkarvo2.h"
+#include "screen/KaScreenListLock.h"
 
 namespace {
 
@@ -32,6 +36,20 @@ struct MonitorTexts {
     std::string productName;
 };
 
+// The answer of `read(*screen)`, or `neutral` for a null screen or when the
+// screen's operation throws.
+template <class Result, class Read>
+Result fromScreen(KaScreen* screen, const Result& neutral, const Read& read)
+{
+    if (screen == nullptr) {
+        return neutral;
+    }
+    return ka::guardedCall(neutral, [&] { return read(*screen); });
+}
+
+const KaScale kNoScale = {0.0, 0.0};
+const char* const kNoText = nullptr;
+
 } // namespace
 
 // ---- Finding screens ------------------------------------------------------
@@ -41,80 +59,95 @@ bool KaSupportsScreen(void)
     return KaScreenManager::Supports();
 }
 
+// The lock is held from finding the manager to counting the new list, so
+// that a KaReleaseScreens on another thread cannot destroy the manager between.
+// An update that fails part way leaves an empty list, which the 0 describes.
 uint32_t KaFindScreens(void)
 {
-    KaScreenManager* screens = manager();
-    screens->update();
-    return countOf(screens->size());
+    return ka::guardedCall(0u, [] {
+        const ka::ScreenListLock lock;
+        KaScreenManager* screens = manager();
+        try {
+            screens->update();
+        } catch (...) {
+            screens->clear();
+            throw;
+        }
+        return countOf(screens->size());
+    });
 }
 
 uint32_t KaGetScreenCount(void)
 {
-    return countOf(manager()->size());
+    return ka::guardedCall(0u, [] { return countOf(manager()->size()); });
 }
 
 KaScreen* KaGetScreenAtIndex(uint32_t index)
 {
-    return manager()->screenAtIndex(index);
+    return ka::guardedCall(static_cast<KaScreen*>(nullptr),
+                           [&] { return manager()->screenAtIndex(index); });
 }
 
 // A null text cannot name a monitor, so it matches nothing.
 KaScreen* KaGetScreenForMonitor(const char* serial, const char* productName)
 {
-    KaScreenManager* screens = manager();
-    if (serial == nullptr || productName == nullptr) {
-        return nullptr;
-    }
-    const MonitorTexts texts(serial, productName);
-    return screens->screenForMonitor(texts.serial, texts.productName, 0);
+    return KaGetScreenForMonitorAtIndex(serial, productName, 0);
 }
 
 uint32_t KaGetScreenCountForMonitor(const char* serial, const char* productName)
 {
-    KaScreenManager* screens = manager();
-    if (serial == nullptr || productName == nullptr) {
-        return 0;
-    }
-    const MonitorTexts texts(serial, productName);
-    return countOf(screens->screensForMonitor(texts.serial, texts.productName).size());
+    return ka::guardedCall(0u, [&] {
+        KaScreenManager* screens = manager();
+        if (serial == nullptr || productName == nullptr) {
+            return 0u;
+        }
+        const MonitorTexts texts(serial, productName);
+        return countOf(screens->screensForMonitor(texts.serial, texts.productName).size());
+    });
 }
 
 KaScreen* KaGetScreenForMonitorAtIndex(const char* serial, const char* productName, uint32_t index)
 {
-    KaScreenManager* screens = manager();
-    if (serial == nullptr || productName == nullptr) {
-        return nullptr;
-    }
-    const MonitorTexts texts(serial, productName);
-    return screens->screenForMonitor(texts.serial, texts.productName, index);
+    return ka::guardedCall(static_cast<KaScreen*>(nullptr), [&]() -> KaScreen* {
+        KaScreenManager* screens = manager();
+        if (serial == nullptr || productName == nullptr) {
+            return nullptr;
+        }
+        const MonitorTexts texts(serial, productName);
+        return screens->screenForMonitor(texts.serial, texts.productName, index);
+    });
 }
 
 KaScreen* KaGetScreenForPoint(KaPoint point)
 {
-    return manager()->screenForPoint(point, 0);
+    return KaGetScreenForPointAtIndex(point, 0);
 }
 
 uint32_t KaGetScreenCountForPoint(KaPoint point)
 {
-    return countOf(manager()->screensForPoint(point).size());
+    return ka::guardedCall(0u, [&] { return countOf(manager()->screensForPoint(point).size()); });
 }
 
 KaScreen* KaGetScreenForPointAtIndex(KaPoint point, uint32_t index)
 {
-    return manager()->screenForPoint(point, index);
+    return ka::guardedCall(static_cast<KaScreen*>(nullptr),
+                           [&] { return manager()->screenForPoint(point, index); });
 }
 
 void KaReleaseScreens(void)
 {
-    KaScreenManager::ReleaseInstance();
+    ka::guardedCall([] { KaScreenManager::ReleaseInstance(); });
 }
 
 int KaGetX11ScreenEventBase(void)
 {
-    if (!KaScreenManager::ExistsInstance()) {
-        return 0;
-    }
-    return KaScreenManager::Instance()->eventBase();
+    return ka::guardedCall(0, [] {
+        const ka::ScreenListLock lock;
+        if (!KaScreenManager::ExistsInstance()) {
+            return 0;
+        }
+        return KaScreenManager::Instance()->eventBase();
+    });
 }
 
 // ---- Reading a screen -----------------------------------------------------
@@ -164,20 +197,13 @@ KaScale KaGetScreenScale(KaScreen* screen)
 
 KaSize KaGetScreenRenderingSize(KaScreen* screen)
 {
-    if (screen == nullptr) {
-        KaSize none = {0, 0};
-        return none;
-    }
-    return screen->renderingSize();
+    const KaSize none = {0, 0};
+    return fromScreen(screen, none, [](const KaScreen& s) { return s.renderingSize(); });
 }
 
 KaScale KaGetScreenPixelRatio(KaScreen* screen)
 {
-    if (screen == nullptr) {
-        KaScale none = {0.0, 0.0};
-        return none;
-    }
-    return screen->pixelRatio();
+    return fromScreen(screen, kNoScale, [](const KaScreen& s) { return s.pixelRatio(); });
 }
 
 KaEdid* KaGetScreenEdid(KaScreen* screen)
@@ -187,42 +213,50 @@ KaEdid* KaGetScreenEdid(KaScreen* screen)
 
 const char* KaGetWindowsScreenDeviceName(KaScreen* screen)
 {
-    return screen != nullptr ? screen->deviceName() : nullptr;
+    return fromScreen(screen, kNoText, [](const KaScreen& s) { return s.deviceName(); });
 }
 
 const char* KaGetWindowsScreenDeviceId(KaScreen* screen)
 {
-    return screen != nullptr ? screen->deviceId() : nullptr;
+    return fromScreen(screen, kNoText, [](const KaScreen& s) { return s.deviceId(); });
 }
 
 const char* KaGetX11ScreenDisplayName(KaScreen* screen)
 {
-    return screen != nullptr ? screen->displayName() : nullptr;
+    return fromScreen(screen, kNoText, [](const KaScreen& s) { return s.displayName(); });
 }
 
 uint32_t KaGetMacScreenDisplayId(KaScreen* screen)
 {
-    return screen != nullptr ? screen->displayId() : 0;
+    return fromScreen(screen, 0u, [](const KaScreen& s) { return s.displayId(); });
 }
 
 const char* KaGetMacScreenDisplayLocation(KaScreen* screen)
 {
-    return screen != nullptr ? screen->displayLocation() : nullptr;
+    return fromScreen(screen, kNoText, [](const KaScreen& s) { return s.displayLocation(); });
 }
 
 bool KaSupportsScreenProfile(KaScreen* screen)
 {
-    return screen != nullptr ? screen->supportsProfile() : false;
+    return fromScreen(screen, false, [](const KaScreen& s) { return s.supportsProfile(); });
 }
 
 // Size query: a null buffer asks for the length plus the terminating zero; a
 // buffer receives as much of the path as *size allows, zero-filled to its end.
 bool KaGetScreenProfile(KaScreen* screen, char* buffer, uint32_t* size)
 {
-    if (screen == nullptr || size == nullptr) {
+    if (size == nullptr) {
         return false;
     }
-    const std::string path = screen->getProfile();
+    // Nothing is written before the path is known, so a failure leaves the
+    // size and the buffer untouched.
+    std::string path;
+    if (!fromScreen(screen, false, [&](const KaScreen& s) {
+            path = s.getProfile();
+            return true;
+        })) {
+        return false;
+    }
     // A path whose length plus 1 cannot be reported in 32 bits is refused.
     if (path.empty() || path.size() >= std::numeric_limits<uint32_t>::max()) {
         return false;
@@ -241,22 +275,27 @@ bool KaGetScreenProfile(KaScreen* screen, char* buffer, uint32_t* size)
 
 bool KaSetScreenProfile(KaScreen* screen, const char* path)
 {
-    return screen != nullptr ? screen->setProfile(path) : false;
+    return fromScreen(screen, false, [&](const KaScreen& s) { return s.setProfile(path); });
 }
 
 bool KaSupportsScreenGraphicsCardGamma(KaScreen* screen)
 {
-    return screen != nullptr ? screen->supportsGraphicsCardGamma() : false;
+    return fromScreen(screen, false,
+                      [](const KaScreen& s) { return s.supportsGraphicsCardGamma(); });
 }
 
+// The tables are filled only after the whole ramp was read and resampled, so
+// a failure part way leaves them untouched.
 bool KaGetScreenGraphicsCardGamma(KaScreen* screen, double (*red)[256], double (*green)[256],
                                   double (*blue)[256])
 {
-    return screen != nullptr ? screen->getGraphicsCardGamma(red, green, blue) : false;
+    return fromScreen(screen, false,
+                      [&](const KaScreen& s) { return s.getGraphicsCardGamma(red, green, blue); });
 }
 
 bool KaSetScreenGraphicsCardGamma(KaScreen* screen, const double (*red)[256],
                                   const double (*green)[256], const double (*blue)[256])
 {
-    return screen != nullptr ? screen->setGraphicsCardGamma(red, green, blue) : false;
+    return fromScreen(screen, false,
+                      [&](const KaScreen& s) { return s.setGraphicsCardGamma(red, green, blue); });
 }

@@ -5,7 +5,10 @@
 #include "KaScreen.h"
 #include "KaScreenManagerMac.h"
 #include "KaString.h"
+#include "screen/KaScreenListLock.h"
 #include "screen/KaScreenManagerInstance.h"
+
+#include <new>
 
 namespace global {
 KaScreenManager* screenManager = nullptr;
@@ -21,8 +24,18 @@ std::string productStem(const std::string& productName)
 
 } // namespace
 
+std::recursive_mutex& ka::screenListMutex()
+{
+    // Made on first use in static storage and never destroyed, so that no
+    // code runs when the library is loaded or when the process exits.
+    alignas(std::recursive_mutex) static unsigned char storage[sizeof(std::recursive_mutex)];
+    static std::recursive_mutex* const mutex = new (storage) std::recursive_mutex();
+    return *mutex;
+}
+
 void ka::installScreenManagerForTesting(KaScreenManager* manager)
 {
+    const ka::ScreenListLock lock;
     KaScreenManager::ReleaseInstance();
     global::screenManager = manager;
 }
@@ -34,6 +47,7 @@ bool KaScreenManager::Supports()
 
 KaScreenManager* KaScreenManager::Instance()
 {
+    const ka::ScreenListLock lock;
     if (global::screenManager == nullptr) {
         global::screenManager = new KaScreenManagerMac(); // the platform's manager
     }
@@ -42,12 +56,14 @@ KaScreenManager* KaScreenManager::Instance()
 
 void KaScreenManager::ReleaseInstance()
 {
+    const ka::ScreenListLock lock;
     delete global::screenManager;
     global::screenManager = nullptr;
 }
 
 bool KaScreenManager::ExistsInstance()
 {
+    const ka::ScreenListLock lock;
     return global::screenManager != nullptr;
 }
 
@@ -72,6 +88,7 @@ int KaScreenManager::eventBase() const
 
 void KaScreenManager::clear()
 {
+    const ka::ScreenListLock lock;
     for (KaScreen* screen : m_screens) {
         delete screen;
     }
@@ -137,6 +154,7 @@ KaScreen* KaScreenManager::screenForPoint(const KaPoint& point, const uint32_t& 
 
 bool KaScreenManager::containsEdid(KaEdid* edid) const
 {
+    const ka::ScreenListLock lock;
     for (const KaScreen* screen : m_screens) {
         if (screen != nullptr && screen->edid() == edid) {
             return true;

@@ -1,8 +1,9 @@
 // Allocation-failure sweeps: each operation runs once for every k from 1,
 // with the library's k-th allocation failing, until a run completes. Every
-// run must end complete or with std::bad_alloc reaching the caller, leave no
-// block and no macsim object behind, and leave the screen list holding only
-// complete records, in enumeration order.
+// run of a C++ member must end complete or with std::bad_alloc reaching the
+// caller; an exported C function never lets it out and gives its neutral
+// result instead. No run leaves a block or a macsim object behind, and the
+// screen list holds only complete records, in enumeration order.
 #include <gtest/gtest.h>
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -197,7 +198,13 @@ struct SweepRules {
     // After each run and its clean-up, as many blocks are live as before the
     // first run. Off only where a run may make a process-wide object.
     bool sameBlocks = true;
+    // std::bad_alloc may reach the caller. Off for the exported C functions,
+    // which must turn it into their neutral result (a C caller cannot catch).
+    bool mayThrow = true;
 };
+
+// The rules of an exported C function: every failure is absorbed.
+const SweepRules kCFunction = {true, true, false};
 
 // Runs `operation` with the k-th counted allocation failing, for k = 1, 2, ...
 // until a run completes. `afterRun` checks and cleans up after each run.
@@ -216,6 +223,9 @@ long sweep(const std::string& what, const std::function<void()>& operation,
                 operation();
             } catch (const std::bad_alloc&) {
                 outcome = Outcome::Failed;
+                if (!rules.mayThrow)
+                    ADD_FAILURE() << what << ": allocation " << k
+                                  << ": std::bad_alloc left a C function";
             } catch (...) {
                 ADD_FAILURE() << what << ": allocation " << k
                               << ": an exception other than std::bad_alloc";
@@ -289,9 +299,12 @@ TEST_F(AllocFailure, CreateEdidFromBytes)
                 EXPECT_EQ(KaGetEdidPreferredResolution(edid).width, 3840);
                 EXPECT_EQ(KaGetEdidByteSize(edid), bytes.size());
                 KaReleaseEdid(edid);
+            } else {
+                EXPECT_EQ(edid, nullptr) << "allocation " << k;
             }
             edid = nullptr;
-        });
+        },
+        kCFunction);
 }
 
 // A decode copies the caller's bytes once, into the record: two allocations,
@@ -346,22 +359,23 @@ void sweepFindScreens(const std::string& what)
     KaReleaseScreens();
     MACSIM_EXPECT_NO_LEAKS();
 
+    uint32_t found = 0;
     sweep(
-        what, [] { KaFindScreens(); },
+        what, [&] { found = KaFindScreens(); },
         [&](Outcome outcome, long k) {
             const std::vector<std::string> listed = describeList();
             if (outcome == Outcome::Completed) {
                 EXPECT_EQ(listed, reference);
+                EXPECT_EQ(found, reference.size());
             } else {
-                // Records appended before the failure stay, each complete.
-                ASSERT_LE(listed.size(), reference.size()) << "after allocation " << k;
-                for (size_t i = 0; i < listed.size(); ++i)
-                    EXPECT_EQ(listed[i], reference[i])
-                        << "screen " << i << " after allocation " << k;
+                // A failed update answers 0 and leaves no screen listed.
+                EXPECT_EQ(found, 0u) << "after allocation " << k;
+                EXPECT_TRUE(listed.empty()) << "after allocation " << k;
             }
             KaReleaseScreens();
             MACSIM_EXPECT_NO_LEAKS();
-        });
+        },
+        kCFunction);
 }
 
 TEST_F(AllocFailure, FindScreensOverDemoWorld)
@@ -381,7 +395,7 @@ TEST_F(AllocFailure, FirstFindScreensOfTheProcess)
             KaReleaseScreens();
             MACSIM_EXPECT_NO_LEAKS();
         },
-        SweepRules{false, false});
+        SweepRules{true, false, false});
 }
 
 TEST_F(AllocFailure, FindScreensOverEveryExampleWorld)
@@ -452,7 +466,7 @@ TEST_F(AllocFailure, CoreDisplayBuilder)
 // Both steps of the size query, for the factory profile and a custom one.
 // The profile lookup catches every exception inside itself, an allocation
 // failure included, and answers "no path known": false with the size and the
-// buffer untouched. That answer is accepted here beside std::bad_alloc.
+// buffer untouched; no exception leaves the C function.
 TEST_F(AllocFailure, GetScreenProfile)
 {
     buildDemoWorld();
@@ -484,7 +498,7 @@ TEST_F(AllocFailure, GetScreenProfile)
                 }
                 MACSIM_EXPECT_NO_LEAKS();
             },
-            SweepRules{true, true});
+            kCFunction);
         sweep(
             which + "path)",
             [&] {
@@ -503,7 +517,7 @@ TEST_F(AllocFailure, GetScreenProfile)
                 }
                 MACSIM_EXPECT_NO_LEAKS();
             },
-            SweepRules{true, true});
+            kCFunction);
         if (HasFailure())
             return;
     }

@@ -13,7 +13,8 @@ TEST_F(GammaReadTest, SupportFollowsCapacity)
     const struct {
         uint32_t capacity;
         bool supported;
-    } cases[] = {{0, false}, {1, true}, {256, true}, {1024, true}};
+    } cases[] = {{0, false},    {1, true},      {256, true},         {1024, true},
+                 {65536, true}, {65537, false}, {0xFFFFFFFFu, false}};
     for (const auto& c : cases) {
         macsim::reset();
         KaScreen* s = screenWithCapacity(c.capacity);
@@ -87,6 +88,33 @@ TEST_F(GammaReadTest, Capacity0IsRefused)
     EXPECT_EQ(r, filled(9));
     EXPECT_EQ(g, filled(9));
     EXPECT_EQ(b, filled(9));
+}
+
+// A hardware table above 65536 entries is not trusted: nothing is asked of
+// the display services and nothing is allocated for it. 65536 is still read.
+TEST_F(GammaReadTest, CapacityAbove65536IsRefusedUnasked)
+{
+    for (uint32_t capacity : {65537u, 1u << 20}) {
+        SCOPED_TRACE(capacity);
+        macsim::reset();
+        KaScreen* s = screenWithCapacity(capacity);
+        ASSERT_NE(s, nullptr);
+        macsim::setJournalEnabled(true);
+        Table r = filled(9), g = filled(9), b = filled(9);
+        EXPECT_FALSE(KaGetScreenGraphicsCardGamma(s, &r.v, &g.v, &b.v));
+        EXPECT_FALSE(macsim::called("CGGetDisplayTransferByTable"));
+        EXPECT_EQ(r, filled(9));
+        EXPECT_EQ(g, filled(9));
+        EXPECT_EQ(b, filled(9));
+        KaReleaseScreens();
+    }
+    macsim::reset();
+    KaScreen* s = screenWithCapacity(65536);
+    ASSERT_NE(s, nullptr);
+    Table r = filled(9);
+    EXPECT_TRUE(KaGetScreenGraphicsCardGamma(s, &r.v, nullptr, nullptr));
+    for (size_t i = 0; i < r.size(); ++i)
+        EXPECT_NEAR(r[i], identity()[i], 1e-6) << "entry " << i;
 }
 
 struct NullCase {

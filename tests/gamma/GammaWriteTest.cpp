@@ -127,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, GammaRefusalTest,
                                            RefusalCase{"NoGreen", 256, true, false, true},
                                            RefusalCase{"NoBlue", 256, true, true, false},
                                            RefusalCase{"NoTables", 1024, false, false, false},
-                                           RefusalCase{"Capacity0", 0, true, true, true}),
+                                           RefusalCase{"Capacity0", 0, true, true, true},
+                                           RefusalCase{"Capacity65537", 65537, true, true, true},
+                                           RefusalCase{"Capacity1Mi", 1u << 20, true, true, true}),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) {
                              return std::string(info.param.name);
                          });

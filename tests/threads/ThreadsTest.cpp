@@ -1,7 +1,8 @@
 // Runs EDID decoding, LUT resampling and the string helpers on eight threads
-// at once, and makes the first use of the logger from several threads at
-// once. Each thread checks its answers against ones computed on the main
-// thread beforehand; ThreadSanitizer watches for races.
+// at once, makes the first use of the logger from several threads at once,
+// and decodes and releases EDID records on worker threads while another
+// thread enumerates the screens. Each thread checks its answers against ones
+// computed on the main thread beforehand; ThreadSanitizer watches for races.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <macsim/macsim.h>
 
 #include "KaEdid.h"
 #include "KaLogger.h"
@@ -194,6 +197,67 @@ TEST(Threads, DecodingResamplingAndStringsOnEightThreads)
         thread.join();
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// Applications decode EDIDs from files or sockets on worker threads while their
+// screen thread enumerates: KaReleaseEdid asks the screen list whether a
+// listed screen holds the record, and the list is being replaced meanwhile.
+TEST(Threads, OwnEdidsReleasedWhileAnotherThreadEnumerates)
+{
+    macsim::reset();
+    for (uint32_t id = 1; id <= 3; ++id)
+        macsim::addIntelMonitor(id, builtEdid(static_cast<uint8_t>(id)), 0x10AC,
+                                static_cast<uint32_t>(0x4000 + id), id,
+                                static_cast<double>(id - 1) * 1920.0);
+    const std::vector<std::vector<uint8_t>> inputs = {builtEdid(20), builtEdid(21), builtEdid(22)};
+    const int kWorkers = 4, kEnumerations = 300;
+    std::atomic<bool> done{false};
+    std::vector<int> mismatches(kWorkers, 0);
+    std::vector<long> released(kWorkers, 0);
+    int enumerated = 0;
+    StartGate gate;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kWorkers; ++t) {
+        threads.emplace_back([&, t] {
+            gate.wait();
+            while (!done.load(std::memory_order_acquire)) {
+                const std::vector<uint8_t>& bytes = inputs[static_cast<size_t>(t) % inputs.size()];
+                KaEdid* edid =
+                    KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+                mismatches[t] +=
+                    edid == nullptr || std::strcmp(KaGetEdidProductName(edid), "THREADED") != 0;
+                KaReleaseEdid(edid);
+                ++released[t];
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        gate.wait();
+        for (int i = 0; i < kEnumerations; ++i) {
+            enumerated += KaFindScreens() == 3;
+            // Now and then the whole manager goes, and the next update makes a new one.
+            if (i % 10 == 9)
+                KaReleaseScreens();
+        }
+        done.store(true, std::memory_order_release);
+    });
+    gate.openWhen(kWorkers + 1);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(enumerated, kEnumerations);
+    for (int t = 0; t < kWorkers; ++t) {
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+        EXPECT_GT(released[t], 0) << "thread " << t;
+    }
+    // A listed screen's own record is still left alone.
+    ASSERT_EQ(KaFindScreens(), 3u);
+    KaEdid* listed = KaGetScreenEdid(KaGetScreenAtIndex(0));
+    KaReleaseEdid(listed);
+    EXPECT_EQ(KaGetScreenEdid(KaGetScreenAtIndex(0)), listed);
+    EXPECT_STREQ(KaGetEdidProductName(listed), "THREADED");
+    KaReleaseScreens();
+    EXPECT_EQ(macsim::totalLive(), 0);
+    macsim::reset();
 }
 
 TEST(Threads, FirstUseOfTheLoggerFromSeveralThreads)

@@ -11,6 +11,14 @@
 namespace {
 
 const size_t kInterfaceEntries = 256;
+// Real hardware tables hold 256 to 4096 entries. A larger capacity is not
+// trusted: 4294967295 would ask for three tables of 16 GiB.
+const uint32_t kMaxHardwareEntries = 65536;
+
+bool usableCapacity(uint32_t capacity)
+{
+    return capacity != 0 && capacity <= kMaxHardwareEntries;
+}
 
 std::vector<double> widened(const std::vector<CGGammaValue>& table)
 {
@@ -35,13 +43,16 @@ void copyOut(const std::vector<double>& table, double (*target)[256])
 
 bool KaScreenMac::supportsGraphicsCardGamma() const
 {
-    return CGDisplayGammaTableCapacity(m_displayId) != 0;
+    return usableCapacity(CGDisplayGammaTableCapacity(m_displayId));
 }
 
 bool KaScreenMac::getGraphicsCardGamma(double (*red)[256], double (*green)[256],
                                        double (*blue)[256]) const
 {
     const uint32_t capacity = CGDisplayGammaTableCapacity(m_displayId);
+    // Zero passes: the display services are asked and decide.
+    if (capacity > kMaxHardwareEntries)
+        return false;
     std::vector<CGGammaValue> r(capacity, 0.0f), g(capacity, 0.0f), b(capacity, 0.0f);
     uint32_t sampleCount = 0;
     if (CGGetDisplayTransferByTable(m_displayId, capacity, r.data(), g.data(), b.data(),
@@ -64,7 +75,7 @@ bool KaScreenMac::setGraphicsCardGamma(const double (*red)[256], const double (*
                                        const double (*blue)[256]) const
 {
     const uint32_t capacity = CGDisplayGammaTableCapacity(m_displayId);
-    if (!red || !green || !blue || capacity == 0)
+    if (!red || !green || !blue || !usableCapacity(capacity))
         return false;
 
     const std::vector<double> inRed(*red, *red + kInterfaceEntries);

@@ -14,6 +14,7 @@
 #include "KaEdid.h"
 #include "KaLogger.h"
 #include "KaScreenMac.h"
+#include "screen/KaScreenListLock.h"
 #include "screen/mac/KaCFString.h"
 #include "screen/mac/KaCFValues.h"
 #include "screen/mac/KaMacRounding.h"
@@ -50,6 +51,8 @@ void KaScreenManagerMac::release()
 
 void KaScreenManagerMac::update()
 {
+    // The whole rebuild, so that KaReleaseEdid never sees half a list.
+    const ka::ScreenListLock lock;
     KaLogger& logger = KaLogger::logger();
     logger.log(ScriloLevelTrace, "Screen update begin");
 
