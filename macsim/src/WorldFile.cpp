@@ -3,6 +3,8 @@
 #include "SafeInput.h"
 #include "State.h"
 
+#include <macsim/dumps.h>
+
 #include <plist/plist.h>
 
 #include <cstdlib>
@@ -422,14 +424,26 @@ bool Reader::readService(const Value& v, const std::string& path, Service* s)
             !string(*r, rp, "Name", &name) || !integer(*r, rp, "Index", &index))
             return false;
         if (file.empty())
-            return fail(at(rp, "File"), "missing (expected the path of an ioreg text dump)");
+            return fail(at(rp, "File"),
+                        "missing (expected the path of an ioreg dump, text or -a XML)");
         std::string full = !file.empty() && file[0] == '/' ? file : baseDir + file;
         std::string dump, perr;
         if (!readRegularFile(full, kMaxDumpBytes, &dump, &perr))
             return fail(at(rp, "File"), "cannot read \"" + full + "\": " + perr);
-        Value nodes;
-        if (!parseIoregText(dump, &nodes, &perr))
+        Value nodes = Value::array();
+        if (detectDumpKind(dump) == DumpKind::IoregXml) {
+            // `ioreg -a` XML: its entries as the text reader's nodes.
+            std::vector<Service> found;
+            if (!servicesFromIoregXml(dump, &found, &perr))
+                return fail(at(rp, "File"), "\"" + full + "\": " + perr);
+            for (const Service& f : found)
+                nodes.push(Value::dict({{"Name", f.name},
+                                        {"Class", f.className},
+                                        {"Path", f.path},
+                                        {"Properties", f.properties}}));
+        } else if (!parseIoregText(dump, &nodes, &perr)) {
             return fail(at(rp, "File"), "\"" + full + "\": " + perr);
+        }
         long seen = 0;
         const Value* chosen = nullptr;
         for (const Value& n : nodes.items()) {

@@ -175,4 +175,29 @@ TEST_F(WorldFile, ServicePropertiesCanComeFromAnIoregDump)
     std::remove(dump.c_str());
 }
 
+TEST_F(WorldFile, ServicePropertiesCanComeFromAnIoregXmlDump)
+{
+    // `ioreg -a -r -c AppleCLCD2`: an array of registry entries.
+    const std::string dump = ::testing::TempDir() + "macsim-dump.xml";
+    {
+        std::ofstream out(dump);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+               "<dict><key>IOObjectClass</key><string>AppleCLCD2</string>"
+               "<key>IORegistryEntryName</key><string>AppleCLCD2</string>"
+               "<key>DisplayHeight</key><integer>1964</integer></dict></array></plist>\n";
+    }
+    const std::string xml = plist(
+        "<dict><key>Services</key><array><dict><key>Class</key><string>AppleCLCD2</string>"
+        "<key>PropertiesFromIoreg</key><dict><key>File</key><string>" +
+        dump + "</string><key>Class</key><string>AppleCLCD2</string></dict></dict></array></dict>");
+    std::string error;
+    ASSERT_TRUE(macsim::loadWorldXml(xml, &error)) << error;
+    const macsim::Value* h = macsim::world().services.at(0).properties.find("DisplayHeight");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->intValue(), 1964);
+    EXPECT_EQ(macsim::world().services[0].path, "IOService:/AppleCLCD2");
+    EXPECT_EQ(macsim::world().services[0].properties.find("IOObjectClass"), nullptr);
+    std::remove(dump.c_str());
+}
+
 } // namespace
