@@ -99,7 +99,7 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s)
     j["colorDepth"] = s.colorDepth;
     j["primary"] = s.primary;
     j["mirroring"] = s.mirroring;
-    j["location"] = printableText(s.location);
+    j["location"] = s.location;
     if (s.hasEdid) {
         nlohmann::ordered_json monitor = edidToJson(s.edid);
         monitor["source"] = s.edidSource;
@@ -107,7 +107,7 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s)
     } else {
         j["monitor"] = nullptr;
     }
-    j["profile"] = profileToJson(s.profileSupported, printableText(s.profilePath), s.profileOrigin);
+    j["profile"] = profileToJson(s.profileSupported, s.profilePath, s.profileOrigin);
     j["gamma"] = {{"supported", s.gammaSupported}, {"capacity", s.gammaCapacity}};
     return j;
 }

@@ -281,6 +281,18 @@ TEST_F(ToolTest, ProfileShowSetClearAndSave)
                                 {"path", nullptr},
                                 {"origin", nullptr}}));
 
+    // A path outside ASCII is the same UTF-8 text in every JSON document.
+    const std::string accented = "/Users/Jos\xC3\xA9/Profiles/caf\xC3\xA9.icc";
+    run = tool("profile 0 --set " + shellQuote(accented) + " --save " + shellQuote(saved));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(parse(runTool(dir, "--world " + shellQuote(saved) + " profile 0 --json"))["path"],
+              accented);
+    EXPECT_EQ(parse(runTool(dir, "--world " + shellQuote(saved) +
+                                     " screens --json"))["screens"][0]["profile"]["path"],
+              accented);
+    run = tool("profile 0 --set /tmp/custom.icc --save " + shellQuote(saved));
+    ASSERT_EQ(run.status, 0) << run.err;
+
     run = runTool(dir, "--world " + shellQuote(saved) + " profile 0 --clear");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "/Library/ColorSync/Profiles/Displays/Test Mon.icc\n");
