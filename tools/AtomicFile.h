@@ -9,8 +9,11 @@
 namespace karvo2 {
 
 // Calls `write(tempPath, &error)` for a fresh temporary path in the target's
-// folder, then renames it over `path`. On any failure the temporary file is
-// removed, `path` is untouched and `error` says why.
+// folder, flushes it to the disk, renames it over `path` and flushes the
+// folder. A symbolic link at `path` stays a link: the end of its chain is
+// written (or created), and a loop is an error. On any failure (an exception
+// from `write` included) the temporary file is removed, `path` is untouched
+// and `error` says why.
 bool writeFileAtomically(
     const std::string& path,
     const std::function<bool(const std::string& tempPath, std::string* error)>& write,
@@ -18,6 +21,10 @@ bool writeFileAtomically(
 
 // The common case: the whole content as one string.
 bool writeTextAtomically(const std::string& path, const std::string& content, std::string* error);
+
+// Whether writing to `a` and to `b` would write one and the same file (through
+// links, or two spellings of one name).
+bool sameOutputFile(const std::string& a, const std::string& b);
 
 } // namespace karvo2
 

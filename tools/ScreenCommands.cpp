@@ -115,12 +115,25 @@ int printMatches(const GlobalOptions& options, const OutputForm& form,
     return kExitOk;
 }
 
+// The picture and the world written to one file would leave only the one
+// written last, after both were reported written.
+bool separateOutputs(const GlobalOptions& options, const std::string& svgFile, std::string* error)
+{
+    if (svgFile.empty() || options.saveFile.empty() || !sameOutputFile(svgFile, options.saveFile))
+        return true;
+    *error = "--svg " + svgFile + " and --save " + options.saveFile +
+             " name the same file; give each its own";
+    return false;
+}
+
 } // namespace
 
 int runScreens(const GlobalOptions& options, const OutputForm& form, const std::string& svgFile)
 {
-    Session session(options);
     std::string error;
+    if (!separateOutputs(options, svgFile, &error))
+        return fail(error);
+    Session session(options);
     if (!session.open(&error))
         return fail(error);
     if (!svgFile.empty()) {
@@ -247,8 +260,10 @@ int runGamma(const GlobalOptions& options, const std::string& index, const Gamma
 int runGamut(const GlobalOptions& options, const std::string& index, const std::string& svgFile,
              bool json)
 {
-    Session session(options);
     std::string error;
+    if (!separateOutputs(options, svgFile, &error))
+        return fail(error);
+    Session session(options);
     if (!session.open(&error))
         return fail(error);
     uint32_t n = 0;

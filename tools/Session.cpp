@@ -135,7 +135,13 @@ bool Session::saveIfAsked(std::string* error) const
     return writeFileAtomically(
         m_options.saveFile,
         [](const std::string& temp, std::string* reason) {
-            return macsim::saveWorldFile(temp, reason);
+            if (macsim::saveWorldFile(temp, reason))
+                return true;
+            // The line names the file asked for, not the temporary one.
+            const std::string prefix = temp + ": cannot write the file: ";
+            if (reason->rfind(prefix, 0) == 0)
+                reason->erase(0, prefix.size());
+            return false;
         },
         error);
 }

@@ -7,10 +7,12 @@
 
 #include <plist/plist.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
-#include <sstream>
+#include <unistd.h>
 
 namespace macsim {
 
@@ -698,13 +700,39 @@ std::string worldToXml()
 
 bool saveWorldFile(const std::string& path, std::string* error)
 {
-    std::string xml = worldToXml();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out << xml;
-    if (!out) {
+    const std::string xml = worldToXml();
+    // Every step is checked, the flush to the disk included: a full disk
+    // shows in write, in fsync or only in close. A file left half written is
+    // removed.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
         if (error)
-            *error = path + ": cannot write the file";
+            *error = path + ": cannot write the file: " + std::strerror(errno);
+        return false;
+    }
+    const char* data = xml.data();
+    size_t left = xml.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = ENOSPC;
+        ok = n > 0;
+        if (ok) {
+            data += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    ok = ok && fsync(fd) == 0;
+    const int saved = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!ok || !closed) {
+        const int reason = ok ? errno : saved;
+        ::unlink(path.c_str());
+        if (error)
+            *error = path + ": cannot write the file: " + std::strerror(reason);
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,25 @@ namespace {
 // Runs each command under `timeout`, so that a tool that blocks fails the test
 // instead of hanging it.
 const char* const kTimeout = "timeout -s KILL 30";
+
+// The names in `folder` that look like the tool's temporary files.
+std::string temporaryFilesIn(const std::string& folder)
+{
+    std::string names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name).find(".tmp.") != std::string::npos)
+                names += std::string(e->d_name) + " ";
+        closedir(d);
+    }
+    return names;
+}
+
+bool isLink(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
 
 std::string plist(const std::string& body)
 {
@@ -88,6 +108,186 @@ TEST_F(ToolHostile, DeepNestingIsAnErrorNotACrash)
         expectOneToolError(bare(std::string("--world ") + world + " screens"),
                            "nested deeper than 200 levels");
     }
+}
+
+// What a failing disk does to --save and to a picture: one line, status 2,
+// the old file as it was and no temporary file left. The failures are
+// injected into the tool's own system calls (WriteFaults.c), so this runs
+// everywhere; FullTmpfs below shows a real full file system where it can.
+TEST_F(ToolHostile, FailingDiskKeepsTheOldFile)
+{
+    writeText(dir.file("old.svg"), "<svg>old</svg>");
+    writeText(dir.file("tiny.plist"), plist("<dict/>"));
+    const std::string world = readText(dir.file("world.plist"));
+    struct Case {
+        const char* fault;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"write", "No space left on device"},
+        {"partial", "No space left on device"},
+        {"fsync", "Input/output error"},
+        {"close", "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const std::string wrapper =
+            std::string("env LD_PRELOAD=") + KA_WRITE_FAULTS + " KA_WRITE_FAULT=" + c.fault +
+            " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 " + kTimeout;
+        expectOneToolError(
+            runTool(dir, "--world world.plist --save world.plist profile 0 --clear", "", wrapper),
+            std::string("cannot write world.plist: ") + c.words);
+        EXPECT_EQ(readText(dir.file("world.plist")), world);
+        // A world small enough to sit in a stream's buffer until it is closed.
+        expectOneToolError(
+            runTool(dir, "--world tiny.plist --save world.plist screens", "", wrapper),
+            std::string("cannot write world.plist: ") + c.words);
+        EXPECT_EQ(readText(dir.file("world.plist")), world);
+        expectOneToolError(runTool(dir, "--world world.plist screens --svg old.svg", "", wrapper),
+                           std::string("cannot write old.svg: ") + c.words);
+        EXPECT_EQ(readText(dir.file("old.svg")), "<svg>old</svg>");
+        EXPECT_EQ(temporaryFilesIn(dir.path()), "");
+    }
+    // A folder that does not take the new name to the disk: the file is whole
+    // and in place, but the tool cannot say it is safe.
+    const std::string wrapper = std::string("env LD_PRELOAD=") + KA_WRITE_FAULTS +
+                                " KA_WRITE_FAULT=dirsync" +
+                                " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 " + kTimeout;
+    expectOneToolError(runTool(dir, "--world world.plist screens --svg old.svg", "", wrapper),
+                       "its folder did not reach the disk: Input/output error");
+    EXPECT_NE(readText(dir.file("old.svg")).find("<svg"), std::string::npos);
+    EXPECT_EQ(temporaryFilesIn(dir.path()), "");
+}
+
+// A mounted tmpfs is the real full disk; without the right to mount, the
+// injected failures above stand in for it.
+class FullTmpfs {
+public:
+    explicit FullTmpfs(const std::string& folder) : m_folder(folder)
+    {
+        if (std::system(("mkdir -p " + shellQuote(folder) +
+                         " && mount -t tmpfs -o size=256k tmpfs " + shellQuote(folder) +
+                         " 2>/dev/null")
+                            .c_str()) == 0)
+            m_mounted = true;
+    }
+    ~FullTmpfs()
+    {
+        if (m_mounted)
+            std::system(("umount -l " + shellQuote(m_folder)).c_str());
+    }
+    bool mounted() const { return m_mounted; }
+    // Takes every free block with a file of zeros.
+    void fill() const
+    {
+        std::system(
+            ("dd if=/dev/zero of=" + shellQuote(m_folder + "/filler") + " bs=4096 2>/dev/null")
+                .c_str());
+    }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(ToolHostile, SaveOntoAFullTmpfsKeepsTheOldFile)
+{
+    const FullTmpfs full(dir.file("full"));
+    if (!full.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root); FailingDiskKeepsTheOldFile "
+                        "injects the same failures";
+    const std::string world = readText(dir.file("world.plist"));
+    writeText(dir.file("tiny.plist"), plist("<dict/>"));
+    writeText(dir.file("full/world.plist"), world);
+    writeText(dir.file("full/old.svg"), "<svg>old</svg>");
+    full.fill();
+    expectOneToolError(tool("--save full/world.plist profile 0 --clear"),
+                       "cannot write full/world.plist: No space left on device");
+    EXPECT_EQ(readText(dir.file("full/world.plist")), world);
+    expectOneToolError(bare("--world tiny.plist --save full/world.plist screens"),
+                       "cannot write full/world.plist: No space left on device");
+    EXPECT_EQ(readText(dir.file("full/world.plist")), world);
+    expectOneToolError(tool("screens --svg full/old.svg"),
+                       "cannot write full/old.svg: No space left on device");
+    EXPECT_EQ(readText(dir.file("full/old.svg")), "<svg>old</svg>");
+    EXPECT_EQ(temporaryFilesIn(dir.file("full")), "");
+}
+
+TEST_F(ToolHostile, LinkChainsAreFollowedToTheirEndAndLoopsRefused)
+{
+    // a -> b -> c, c missing: c is created, both links stay links.
+    ASSERT_EQ(symlink("b", dir.file("a").c_str()), 0);
+    ASSERT_EQ(symlink("c", dir.file("b").c_str()), 0);
+    const ToolRun run = tool("--save a profile 0 --clear");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(isLink(dir.file("a")));
+    EXPECT_TRUE(isLink(dir.file("b")));
+    EXPECT_NE(readText(dir.file("c")).find("<plist"), std::string::npos);
+    // A chain through a folder link: the file is written where the chain ends.
+    ASSERT_EQ(mkdir(dir.file("real").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("real", dir.file("alias").c_str()), 0);
+    ASSERT_EQ(symlink("alias/d", dir.file("e").c_str()), 0);
+    ASSERT_EQ(tool("screens --svg e").status, 0);
+    EXPECT_NE(readText(dir.file("real/d")).find("<svg"), std::string::npos);
+    EXPECT_TRUE(isLink(dir.file("e")));
+
+    // loop1 -> loop2 -> loop1, and a link to itself.
+    ASSERT_EQ(symlink("loop2", dir.file("loop1").c_str()), 0);
+    ASSERT_EQ(symlink("loop1", dir.file("loop2").c_str()), 0);
+    ASSERT_EQ(symlink("self", dir.file("self").c_str()), 0);
+    for (const char* name : {"loop1", "self"}) {
+        SCOPED_TRACE(name);
+        expectOneToolError(tool(std::string("--save ") + name + " profile 0 --clear"),
+                           std::string("cannot write ") + name +
+                               ": Too many levels of symbolic links");
+        expectOneToolError(tool(std::string("screens --svg ") + name),
+                           "Too many levels of symbolic links");
+    }
+    EXPECT_TRUE(isLink(dir.file("loop1")));
+    EXPECT_TRUE(isLink(dir.file("loop2")));
+    EXPECT_TRUE(isLink(dir.file("self")));
+    EXPECT_EQ(temporaryFilesIn(dir.path()), "");
+}
+
+TEST_F(ToolHostile, TwoOutputsNamingOneFileAreRefused)
+{
+    writeText(dir.file("kept.svg"), "kept");
+    ASSERT_EQ(symlink("kept.svg", dir.file("link.svg").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+    struct Case {
+        const char* args;
+    };
+    const Case cases[] = {
+        {"--save same.svg screens --svg same.svg"},          // neither exists yet
+        {"--save ./same.svg screens --svg sub/../same.svg"}, // two spellings
+        {"--save kept.svg screens --svg link.svg"},          // through a link
+        {"--save same.svg gamut 0 --svg same.svg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        expectOneToolError(tool(c.args), "name the same file");
+    }
+    EXPECT_FALSE(fileExists(dir.file("same.svg")));
+    EXPECT_EQ(readText(dir.file("kept.svg")), "kept");
+    // Different files are fine.
+    const ToolRun run = tool("--save w.plist screens --svg d.svg");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST_F(ToolHostile, SavingOverAnotherUsersFileKeepsItsOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can keep another user's ownership";
+    const std::string path = dir.file("theirs.plist");
+    writeText(path, readText(dir.file("world.plist")));
+    ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(tool("--save theirs.plist profile 0 --clear").status, 0);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 } // namespace
