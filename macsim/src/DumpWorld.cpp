@@ -226,6 +226,22 @@ bool isClass(const Service& s, std::initializer_list<const char*> classes)
     return false;
 }
 
+// The nodes a world keeps from a dump of the whole registry: displays, their
+// connections and framebuffers, and whatever holds display properties.
+bool isDisplayRelated(const Service& s)
+{
+    const Value& p = s.properties;
+    if (p.find("DisplayAttributes") || p.find("IODisplayEDID") || p.find("DisplayVendorID"))
+        return true;
+    if (isClass(s, {"IODisplayConnect", "IODisplay", "IOFramebuffer", "IOMobileFramebuffer",
+                    "IOMobileFramebufferShim", "AppleCLCD2"}))
+        return true;
+    for (const char* word : {"Display", "Framebuffer", "CLCD"})
+        if (s.className.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
 enum class MonitorKind { Silicon, Intel };
 
 // One monitor node of the dumps, becoming one CoreGraphics display.
@@ -537,14 +553,14 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
         if (!warning.empty())
             report.warnings.push_back(f.name + ": " + warning);
         for (Service& s : services)
-            report.world.services.push_back(std::move(s));
+            if (isDisplayRelated(s))
+                report.world.services.push_back(std::move(s));
         for (ProfiledDisplay& d : displays)
             if (d.online.value_or(true))
                 profiled.push_back(std::move(d));
     }
-    if (report.world.services.size() > 4096)
-        return fail("the dumps hold more than 4096 services; give the display services only "
-                    "(ioreg -r -c AppleCLCD2 -l, ioreg -r -c IODisplayConnect -l)");
+    if (report.world.services.size() > 1024)
+        return fail("the dumps hold more than 1024 display services; give those of one Mac only");
 
     b.completeServices();
     const size_t serviceCount = report.world.services.size();
