@@ -142,9 +142,13 @@ stage_valgrind() {
             run valgrind-screens "${vg[@]}" "$tool" --world "$world" screens --json
             runs=$((runs + 1))
         done
-        # The built-in demo Mac too.
+        # The built-in demo Mac too, and a capture of it.
         run valgrind-screens "${vg[@]}" "$tool" screens --json
         runs=$((runs + 1))
+        if "$tool" capture --help >/dev/null 2>&1; then
+            run valgrind-capture "${vg[@]}" "$tool" capture --save "$builds/valgrind-capture.plist"
+            runs=$((runs + 1))
+        fi
     else
         note "screens: skipped (the tool has no screens command or --world option yet)"
     fi

@@ -49,6 +49,8 @@ int runGamut(const GlobalOptions& options, const std::string& index, const std::
              bool json);
 // Builds a world from dumps and writes it to the --save file.
 int runImport(const std::vector<std::string>& files, const GlobalOptions& options);
+// Writes what the display frameworks answer to options.saveFile, as a world file.
+int runCapture(const GlobalOptions& options);
 
 } // namespace karvo2
 

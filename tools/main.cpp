@@ -157,12 +157,23 @@ int main(int argc, char** argv)
     std::vector<std::string> importFiles;
     import->add_option("FILE", importFiles, "Dumps of one Mac")->type_name("")->required();
 
+    CLI::App* capture = addCommand(
+        "capture", "Record what this Mac's display frameworks answer into the --save world file "
+                   "(it holds serial numbers)");
+    capture->footer(
+        "The world file holds what the frameworks answer about each display: its monitor's "
+        "serial numbers and EDID, registry paths and properties, and the paths of the colour "
+        "profiles, which may name the user. Look through it before you share it.\n"
+        "Replay it with: karvo2 --world FILE screens");
+
     try {
         app.parse(argc, argv);
         if (import->parsed() && saveOption->count() == 0)
             throw CLI::ValidationError("import needs --save WORLD, the world file to write");
         if (import->parsed() && worldOption->count() > 0)
             throw CLI::ValidationError("import reads its FILEs; --world is for the other commands");
+        if (capture->parsed() && saveOption->count() == 0)
+            throw CLI::ValidationError("capture needs --save WORLD, the world file to write");
         if (edid->parsed() && saveOption->count() > 0)
             throw CLI::ValidationError("--save needs a world command; edid reads no world");
         if (find->parsed() && pointOption->count() == 0 && serialOption->count() == 0)
@@ -175,8 +186,10 @@ int main(int argc, char** argv)
             if (file.empty())
                 throw CLI::ValidationError("import needs file names, not an empty string");
         const std::pair<CLI::Option*, const std::string*> paths[] = {
-            {saveOption, &global.saveFile},  {screensSvgOption, &screensSvg},
-            {setProfile, &profilePath},      {setGamma, &gammaChange.csvFile},
+            {saveOption, &global.saveFile},
+            {screensSvgOption, &screensSvg},
+            {setProfile, &profilePath},
+            {setGamma, &gammaChange.csvFile},
             {gamutSvgOption, &gamutSvgFile}};
         for (const auto& p : paths)
             if (p.first->count() > 0 && p.second->empty())
@@ -210,6 +223,8 @@ int main(int argc, char** argv)
             return runGamma(global, gammaIndex, gammaChange, json);
         if (gamut->parsed())
             return runGamut(global, gamutIndex, gamutSvgFile, json);
+        if (capture->parsed())
+            return runCapture(global);
         return kExitError;
     };
     int status = kExitError;

@@ -233,6 +233,25 @@ Boolean IOObjectIsEqualTo(io_object_t object, io_object_t anObject)
     return a ? a == b : object == anObject;
 }
 
+CFStringRef IOObjectCopySuperclassForClass(CFStringRef classname)
+{
+    MACSIM_LOCK;
+    const std::string cls = stringText(classname);
+    journalCall("IOObjectCopySuperclassForClass", {cls});
+    if (cls.empty())
+        return nullptr;
+    // Superclasses lists the chain nearest first, so the class after `cls` in
+    // any service's chain is its superclass.
+    for (const Service& s : state().world.services) {
+        std::vector<std::string> chain{s.className};
+        chain.insert(chain.end(), s.superclasses.begin(), s.superclasses.end());
+        for (size_t i = 0; i + 1 < chain.size(); ++i)
+            if (chain[i] == cls)
+                return makeString(chain[i + 1]);
+    }
+    return nullptr;
+}
+
 kern_return_t IORegistryEntryCreateCFProperties(io_registry_entry_t entry,
                                                 CFMutableDictionaryRef* properties, CFAllocatorRef,
                                                 IOOptionBits options)

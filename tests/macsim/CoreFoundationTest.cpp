@@ -239,3 +239,69 @@ TEST_F(CoreFoundation, MainBundleExecutableIsTheRunningProgramOrTheWorldsPath)
 }
 
 } // namespace
+
+namespace {
+
+// The text of an XML property list made by CFPropertyListCreateData, or "(null)".
+std::string xmlOf(CFTypeRef plist, CFPropertyListFormat format = kCFPropertyListXMLFormat_v1_0)
+{
+    CFErrorRef error = reinterpret_cast<CFErrorRef>(&error);
+    CFDataRef data = CFPropertyListCreateData(kCFAllocatorDefault, plist, format, 0, &error);
+    EXPECT_EQ(error, nullptr);
+    if (!data)
+        return "(null)";
+    std::string text(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+                     static_cast<size_t>(CFDataGetLength(data)));
+    CFRelease(data);
+    return text;
+}
+
+TEST_F(CoreFoundation, PropertyListDataIsTheXmlTheWorldLoaderReads)
+{
+    CFMutableDictionaryRef d = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                         &kCFTypeDictionaryValueCallBacks);
+    const int64_t big = -2;
+    const double rate = 59.94;
+    const UInt8 bytes[] = {0x00, 0xFF, 0x10};
+    CFNumberRef n = CFNumberCreate(nullptr, kCFNumberSInt64Type, &big);
+    CFNumberRef r = CFNumberCreate(nullptr, kCFNumberDoubleType, &rate);
+    CFDataRef data = CFDataCreate(nullptr, bytes, sizeof bytes);
+    CFMutableArrayRef a = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+    CFArrayAppendValue(a, kCFBooleanTrue);
+    CFArrayAppendValue(a, CFSTR("text"));
+    CFDictionarySetValue(d, CFSTR("Integer"), n);
+    CFDictionarySetValue(d, CFSTR("Real"), r);
+    CFDictionarySetValue(d, CFSTR("Data"), data);
+    CFDictionarySetValue(d, CFSTR("Array"), a);
+    const std::string xml = xmlOf(d);
+    std::string error;
+    bool ok = false;
+    const macsim::Value v = macsim::valueFromPlistXml(xml, &error, &ok);
+    ASSERT_TRUE(ok) << error << "\n" << xml;
+    EXPECT_EQ(v, macsim::Value::dict({{"Integer", -2},
+                                      {"Real", 59.94},
+                                      {"Data", macsim::Value::data({0x00, 0xFF, 0x10})},
+                                      {"Array", macsim::Value::array({true, "text"})}}));
+    // Only XML is written; objects a property list cannot hold give no data.
+    EXPECT_EQ(xmlOf(d, kCFPropertyListBinaryFormat_v1_0), "(null)");
+    CFDictionarySetValue(d, CFSTR("Null"), kCFNull);
+    EXPECT_EQ(xmlOf(d), "(null)");
+    for (CFTypeRef o :
+         {static_cast<CFTypeRef>(d), static_cast<CFTypeRef>(n), static_cast<CFTypeRef>(r),
+          static_cast<CFTypeRef>(data), static_cast<CFTypeRef>(a)})
+        CFRelease(o);
+}
+
+TEST_F(CoreFoundation, PropertyListDataRefusesNonTextKeys)
+{
+    const int one = 1;
+    CFNumberRef key = CFNumberCreate(nullptr, kCFNumberIntType, &one);
+    CFMutableDictionaryRef d = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                         &kCFTypeDictionaryValueCallBacks);
+    CFDictionarySetValue(d, key, CFSTR("v"));
+    EXPECT_EQ(xmlOf(d), "(null)");
+    CFRelease(d);
+    CFRelease(key);
+}
+
+} // namespace

@@ -150,3 +150,30 @@ TEST_F(IOKit, CoreGraphicsServiceIsLentNotOwned)
 }
 
 } // namespace
+
+namespace {
+
+// Text of a string the caller owns, which is released here; "(null)" for none.
+std::string takeText(CFStringRef s)
+{
+    if (!s)
+        return "(null)";
+    char text[128] = {};
+    CFStringGetCString(s, text, sizeof text, kCFStringEncodingUTF8);
+    CFRelease(s);
+    return text;
+}
+
+TEST_F(IOKit, SuperclassesFollowTheChainTheServicesList)
+{
+    macsim::addService("IOMobileFramebufferShim", "IOService:/dispext0").superclasses = {
+        "IOMobileFramebuffer", "IOService"};
+    // The chain goes on from any service that lists the class.
+    EXPECT_EQ(takeText(IOObjectCopySuperclassForClass(CFSTR("AppleCLCD2"))), "IOMobileFramebuffer");
+    EXPECT_EQ(takeText(IOObjectCopySuperclassForClass(CFSTR("IOMobileFramebuffer"))), "IOService");
+    EXPECT_EQ(takeText(IOObjectCopySuperclassForClass(CFSTR("IOService"))), "(null)");
+    EXPECT_EQ(takeText(IOObjectCopySuperclassForClass(CFSTR("NoSuchClass"))), "(null)");
+    EXPECT_EQ(takeText(IOObjectCopySuperclassForClass(nullptr)), "(null)");
+}
+
+} // namespace

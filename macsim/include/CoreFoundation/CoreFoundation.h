@@ -252,6 +252,22 @@ CFUUIDRef CFUUIDCreateFromUUIDBytes(CFAllocatorRef alloc, CFUUIDBytes bytes);
 CFStringRef CFUUIDCreateString(CFAllocatorRef alloc, CFUUIDRef uuid);
 CFUUIDBytes CFUUIDGetUUIDBytes(CFUUIDRef uuid);
 
+/* ---- property lists ---- */
+typedef CFTypeRef CFPropertyListRef;
+typedef CFIndex CFPropertyListFormat;
+enum {
+    kCFPropertyListOpenStepFormat = 1,
+    kCFPropertyListXMLFormat_v1_0 = 100,
+    kCFPropertyListBinaryFormat_v1_0 = 200
+};
+typedef struct __CFError* CFErrorRef;
+/* +1: the XML text of a property list made of strings, numbers, booleans, data,
+ * arrays and dictionaries with string keys; NULL for any other object inside it
+ * or any other format. macsim gives no CFError: *error, when asked, is set to NULL. */
+CFDataRef CFPropertyListCreateData(CFAllocatorRef allocator, CFPropertyListRef propertyList,
+                                   CFPropertyListFormat format, CFOptionFlags options,
+                                   CFErrorRef* error);
+
 /* ---- bundles ---- */
 CFTypeID CFBundleGetTypeID(void);
 /* Not retained: the main bundle lives as long as the process. */

@@ -63,6 +63,9 @@ kern_return_t IOObjectRetain(io_object_t object);
 kern_return_t IOObjectGetClass(io_object_t object, io_name_t className);
 Boolean IOObjectConformsTo(io_object_t object, const io_name_t className);
 Boolean IOObjectIsEqualTo(io_object_t object, io_object_t anObject);
+/* +1: the superclass of a class, as the registry's services list their Superclasses (nearest
+ * first); NULL for a class no service names, or one at the root. */
+CFStringRef IOObjectCopySuperclassForClass(CFStringRef classname);
 
 kern_return_t IORegistryEntryCreateCFProperties(io_registry_entry_t entry,
                                                 CFMutableDictionaryRef* properties,
