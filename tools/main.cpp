@@ -52,9 +52,10 @@ std::string versionText()
 int main(int argc, char** argv)
 {
     using namespace karvo2;
-    CLI::App app{"karvo2 - what libkarvo2 tells an application about its displays.\n"
-                 "Runs on the built-in demo Mac unless --world names a world file.",
-                 "karvo2"};
+    CLI::App app{
+        "karvo2 - what libkarvo2 tells an application about its displays.\n"
+        "Runs on the built-in demo Mac unless --world names a world file or a Mac's dumps.",
+        "karvo2"};
     app.require_subcommand(1, 1);
     GlobalOptions global;
     CLI::Option* worldOption =
