@@ -331,7 +331,12 @@ struct Builder {
             bool unique = !s.path.empty();
             for (size_t j = 0; j < world.services.size() && unique; ++j)
                 unique = j == i || world.services[j].path != s.path;
-            if (unique && s.path.find('/', std::string("IOService:/").size()) != std::string::npos)
+            // A path of one name is what a `-r` dump gives each service it
+            // starts from; the service's own keys may say more.
+            const bool deep =
+                s.path.find('/', std::string("IOService:/").size()) != std::string::npos;
+            const bool hinted = !prefsKey.empty() || !textAt(&p, "IONameMatched").empty();
+            if (unique && (deep || !hinted))
                 continue;
             std::string path;
             if (prefsKey.rfind("IOService:/", 0) == 0) {

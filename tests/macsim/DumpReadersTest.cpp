@@ -504,4 +504,52 @@ TEST(WorldFromDumps, UnusableCombinationsAreErrors)
     }
 }
 
+TEST(WorldFromDumps, IntelTreeWithHexDumpEdidUsesItsOwnDisplayConnect)
+{
+    const std::vector<uint8_t> edid =
+        macsim::makeEdid("SAM", 0x0A60, 1515733847, "S24F350", 52, 29, 1920, 1080);
+    std::string hex;
+    for (size_t line = 0; line < edid.size(); line += 32) {
+        char head[16];
+        std::snprintf(head, sizeof head, "%08zX:", line);
+        hex += std::string("          ") + head;
+        std::string chars;
+        for (size_t i = line; i < line + 32; ++i) {
+            char pair[4];
+            std::snprintf(pair, sizeof pair, " %02X", edid[i]);
+            hex += pair;
+            chars += edid[i] >= 0x20 && edid[i] < 0x7F ? static_cast<char>(edid[i]) : '.';
+        }
+        hex += " " + chars + "\n";
+    }
+    const std::string text =
+        "+-o display0  <class IORegistryEntry:IOService:IODisplayConnect, id 0x1000050e8>\n"
+        "  | {\n  | }\n  |\n"
+        "  +-o AppleDisplay  <class IORegistryEntry:IOService:IODisplay:AppleDisplay>\n"
+        "      {\n"
+        "        \"DisplayProductID\" = 2656\n"
+        "        \"IODisplayEDID\" =\n" +
+        hex +
+        "        \"DisplayVendorID\" = 19501\n"
+        "        \"DisplaySerialNumber\" = 1515733847\n"
+        "      }\n";
+    macsim::ImportReport report;
+    std::string error;
+    ASSERT_TRUE(macsim::worldFromDumps({{"ddc.txt", text}}, &report, &error)) << error;
+    ASSERT_EQ(report.world.services.size(), 2u) << "no IODisplayConnect added";
+    const macsim::Service& connect = report.world.services[0];
+    EXPECT_EQ(connect.className, "IODisplayConnect");
+    ASSERT_TRUE(connect.displayInfo.has_value());
+    EXPECT_EQ(connect.displayInfo->find("IODisplayEDID")->bytes(), edid);
+    EXPECT_EQ(connect.displayInfo->find("IODisplayLocation")->text(),
+              "IOService:/display0/AppleDisplay");
+    EXPECT_EQ(connect.displayInfo->find("DisplayProductName")->find("en_US")->text(), "S24F350");
+    EXPECT_EQ(report.world.services[1].superclasses,
+              (std::vector<std::string>{"IORegistryEntry", "IOService", "IODisplay"}));
+    ASSERT_EQ(report.world.displays.size(), 1u);
+    EXPECT_EQ(report.world.displays[0].ioService, 0);
+    EXPECT_EQ(report.world.displays[0].serial, 1515733847u);
+    EXPECT_EQ(report.world.displays[0].width, 1920);
+}
+
 } // namespace
