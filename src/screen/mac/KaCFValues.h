@@ -103,11 +103,12 @@ public:
     ScopedIOObject& operator=(const ScopedIOObject&) = delete;
 
     io_object_t get() const { return m_object; }
-    void reset()
+    // Releases the reference held, then holds object's.
+    void reset(io_object_t object = 0)
     {
         if (m_object != 0)
             IOObjectRelease(m_object);
-        m_object = 0;
+        m_object = object;
     }
     // Hands the reference to the caller.
     io_object_t release()

@@ -18,6 +18,7 @@
 #include "screen/mac/KaCFString.h"
 #include "screen/mac/KaCFValues.h"
 #include "screen/mac/KaMacRounding.h"
+#include "screen/mac/KaServiceSearch.h"
 
 namespace {
 
@@ -66,6 +67,9 @@ void KaScreenManagerMac::update()
     if (count > kMaxDisplays)
         count = kMaxDisplays;
 
+    // Which registry services displays of this update were given, so that
+    // identical monitors each get their own service.
+    ka::ServiceClaims claims;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t id = displays[i];
         logger.logf(ScriloLevelTrace, "CGGetOnlineDisplayList(%d) 0x%08X", static_cast<int>(i), id);
@@ -78,7 +82,7 @@ void KaScreenManagerMac::update()
 
         // The IOKit display service, which CoreGraphics may own.
         bool needsRelease = true;
-        const Service service = get_io_port_from_display_id(id, &needsRelease);
+        const Service service = ka::displayConnectService(*this, id, &needsRelease, &claims);
         ka::ScopedIOObject ownedService(service != 0 && needsRelease ? service : 0);
         std::unique_ptr<KaEdid> edid(get_edid(service));
         if (edid)
@@ -88,9 +92,9 @@ void KaScreenManagerMac::update()
         ownedService.reset();
 
         if (!edid) {
-            Service silicon = get_io_port_from_display_id_apple_silicon(id, kFirstSiliconClass);
+            Service silicon = ka::framebufferService(*this, id, kFirstSiliconClass, &claims);
             if (silicon == 0)
-                silicon = get_io_port_from_display_id_apple_silicon(id, kSecondSiliconClass);
+                silicon = ka::framebufferService(*this, id, kSecondSiliconClass, &claims);
             if (silicon != 0) {
                 ka::ScopedIOObject ownedSilicon(silicon);
                 edid.reset(get_edid_apple_silicon(silicon));

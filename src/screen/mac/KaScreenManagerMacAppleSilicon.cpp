@@ -13,6 +13,7 @@
 #include "screen/mac/KaCFString.h"
 #include "screen/mac/KaCFValues.h"
 #include "screen/mac/KaMonitorNumbers.h"
+#include "screen/mac/KaServiceSearch.h"
 
 namespace {
 
@@ -71,35 +72,31 @@ long long area(const KaSize& size)
 
 } // namespace
 
+uint32_t ka::framebufferService(const KaScreenManagerMac& manager, uint32_t displayId,
+                                const char* className, ServiceClaims* claims)
+{
+    return findMatchingService(
+        className,
+        [&manager, displayId](io_service_t service) {
+            CFMutableDictionaryRef properties = copyProperties(service);
+            if (properties == nullptr)
+                return false;
+            ScopedCF ownedProperties(properties);
+            CFDictionaryRef attributes =
+                dictionaryDictionary(properties, CFSTR("DisplayAttributes"));
+            CFDictionaryRef product = dictionaryDictionary(attributes, CFSTR("ProductAttributes"));
+            return product != nullptr &&
+                   manager.match_display_id(displayId, product, CFSTR("LegacyManufacturerID"),
+                                            CFSTR("ProductID"), CFSTR("SerialNumber"));
+        },
+        claims);
+}
+
 KaScreenManagerMac::Service
 KaScreenManagerMac::get_io_port_from_display_id_apple_silicon(const uint32_t& displayId,
                                                               const char* className) const
 {
-    io_iterator_t iterator = 0;
-    if (IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching(className),
-                                     &iterator) != KERN_SUCCESS)
-        return 0;
-    ka::ScopedIOObject ownedIterator(iterator);
-    while (io_service_t next = IOIteratorNext(iterator)) {
-        ka::ScopedIOObject service(next);
-        bool matches = false;
-        CFMutableDictionaryRef properties = copyProperties(next);
-        if (properties != nullptr) {
-            ka::ScopedCF ownedProperties(properties);
-            CFDictionaryRef attributes =
-                ka::dictionaryDictionary(properties, CFSTR("DisplayAttributes"));
-            CFDictionaryRef product =
-                ka::dictionaryDictionary(attributes, CFSTR("ProductAttributes"));
-            if (product != nullptr)
-                matches = match_display_id(displayId, product, CFSTR("LegacyManufacturerID"),
-                                           CFSTR("ProductID"), CFSTR("SerialNumber"));
-        }
-        if (matches) {
-            ownedIterator.reset();
-            return service.release();
-        }
-    }
-    return 0;
+    return ka::framebufferService(*this, displayId, className, nullptr);
 }
 
 KaEdid* KaScreenManagerMac::get_edid_apple_silicon(Service service) const
@@ -167,8 +164,10 @@ KaSize KaScreenManagerMac::get_preffered_resolution(Dictionary properties) const
         bool isPreferred = false;
         if (value != nullptr && CFGetTypeID(value) == CFDictionaryGetTypeID()) {
             CFDictionaryRef element = static_cast<CFDictionaryRef>(value);
-            size = KaSizeMake(activeSize(element, CFSTR("HorizontalAttributes")),
-                              activeSize(element, CFSTR("VerticalAttributes")));
+            // Width, then height: read apart, as arguments have no fixed order.
+            const int32_t width = activeSize(element, CFSTR("HorizontalAttributes"));
+            const int32_t height = activeSize(element, CFSTR("VerticalAttributes"));
+            size = KaSizeMake(width, height);
             isPreferred = ka::dictionaryTrue(element, CFSTR("IsPreferred"));
         }
         if (isPreferred)

@@ -93,7 +93,9 @@ KaEdid* KaScreenManagerMac::get_edid_apple_silicon_core_display(const uint32_t& 
     edid->m_chromaticity.blue.y = ka::dictionaryDouble(info, CFSTR("DisplayBluePointY"));
     edid->m_chromaticity.white.x = ka::dictionaryDouble(info, CFSTR("DisplayWhitePointX"));
     edid->m_chromaticity.white.y = ka::dictionaryDouble(info, CFSTR("DisplayWhitePointY"));
-    edid->m_preferredResolution = KaSizeMake(low32(info, CFSTR("kCGDisplayPixelWidth")),
-                                             low32(info, CFSTR("kCGDisplayPixelHeight")));
+    // Width, then height: read apart, as arguments have no fixed order.
+    const int32_t pixelWidth = low32(info, CFSTR("kCGDisplayPixelWidth"));
+    const int32_t pixelHeight = low32(info, CFSTR("kCGDisplayPixelHeight"));
+    edid->m_preferredResolution = KaSizeMake(pixelWidth, pixelHeight);
     return edid.release();
 }

@@ -12,6 +12,7 @@
 #include "KaEdid.h"
 #include "screen/mac/KaCFValues.h"
 #include "screen/mac/KaFrameworkLoader.h"
+#include "screen/mac/KaServiceSearch.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ io_service_t coreGraphicsServicePort(uint32_t displayId)
 
 } // namespace
 
-KaScreenManagerMac::Service
-KaScreenManagerMac::get_io_port_from_display_id(const uint32_t& displayId, bool* needsRelease) const
+uint32_t ka::displayConnectService(const KaScreenManagerMac& manager, uint32_t displayId,
+                                   bool* needsRelease, ServiceClaims* claims)
 {
     const io_service_t borrowed = coreGraphicsServicePort(displayId);
     if (borrowed != 0) {
@@ -50,26 +51,24 @@ KaScreenManagerMac::get_io_port_from_display_id(const uint32_t& displayId, bool*
     }
 
     // The registry walk hands back a service the caller releases.
-    io_iterator_t iterator = 0;
-    if (IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching("IODisplayConnect"),
-                                     &iterator) != KERN_SUCCESS)
-        return 0;
-    ka::ScopedIOObject ownedIterator(iterator);
-    while (io_service_t next = IOIteratorNext(iterator)) {
-        ka::ScopedIOObject service(next);
-        CFDictionaryRef info = IODisplayCreateInfoDictionary(next, kIODisplayOnlyPreferredName);
-        bool matches = false;
-        if (info != nullptr) {
-            ka::ScopedCF ownedInfo(info);
-            matches = match_display_id(displayId, info, CFSTR(kDisplayVendorID),
-                                       CFSTR(kDisplayProductID), CFSTR(kDisplaySerialNumber));
-        }
-        if (matches) {
-            ownedIterator.reset();
-            return service.release();
-        }
-    }
-    return 0;
+    return findMatchingService(
+        "IODisplayConnect",
+        [&manager, displayId](io_service_t service) {
+            CFDictionaryRef info =
+                IODisplayCreateInfoDictionary(service, kIODisplayOnlyPreferredName);
+            if (info == nullptr)
+                return false;
+            ScopedCF ownedInfo(info);
+            return manager.match_display_id(displayId, info, CFSTR(kDisplayVendorID),
+                                            CFSTR(kDisplayProductID), CFSTR(kDisplaySerialNumber));
+        },
+        claims);
+}
+
+KaScreenManagerMac::Service
+KaScreenManagerMac::get_io_port_from_display_id(const uint32_t& displayId, bool* needsRelease) const
+{
+    return ka::displayConnectService(*this, displayId, needsRelease, nullptr);
 }
 
 bool KaScreenManagerMac::match_display_id(const uint32_t& displayId, Dictionary dictionary,
