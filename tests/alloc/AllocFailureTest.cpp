@@ -12,6 +12,7 @@
 #include <macsim/testing.h>
 
 #include "TestFiles.h"
+#include "TwinMonitorWorlds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -413,6 +414,18 @@ TEST_F(AllocFailure, FindScreensOverEveryExampleWorld)
         if (HasFailure())
             return;
     }
+}
+
+// Identical monitors: a failure while a search holds a passed-over service
+// must release it too.
+TEST_F(AllocFailure, FindScreensOverIdenticalMonitors)
+{
+    ka_test::addTwinMonitors(ka_test::TwinSource::DisplayConnect, 3, 2);
+    ka_test::addTwinMonitors(ka_test::TwinSource::AppleCLCD2, 0, 2);
+    sweepFindScreens("KaFindScreens (identical monitors)");
+    macsim::reset();
+    ka_test::addTwinMonitors(ka_test::TwinSource::AppleCLCD2, 3, 2);
+    sweepFindScreens("KaFindScreens (identical Apple Silicon monitors)");
 }
 
 TEST_F(AllocFailure, AppleSiliconBuilder)

@@ -273,4 +273,19 @@ TEST_F(AppleSilicon, LookupMatchesTheProductAttributesOfTheClass)
     EXPECT_EQ(manager.get_io_port_from_display_id_apple_silicon(1, "AppleCLCD2"), 0u);
 }
 
+TEST_F(AppleSilicon, EachTimingIsReadWidthFirst)
+{
+    // Each element's horizontal active size, then its vertical one.
+    macsim::setJournalEnabled(true);
+    std::unique_ptr<KaEdid> edid = recordFrom(Value::dict(
+        {{"DisplayAttributes", Value::dict()},
+         {"TimingElements", Value::array({timing(1920, 1080, false), timing(800, 600, true)})}}));
+    ASSERT_TRUE(edid);
+    EXPECT_TRUE(KaSizeEqual(edid->preferredResolution(), KaSizeMake(800, 600)));
+    EXPECT_EQ(ka_mac_test::keysRead({"HorizontalAttributes", "VerticalAttributes", "Active"}),
+              (std::vector<std::string>{"HorizontalAttributes", "Active", "VerticalAttributes",
+                                        "Active", "HorizontalAttributes", "Active",
+                                        "VerticalAttributes", "Active"}));
+}
+
 } // namespace

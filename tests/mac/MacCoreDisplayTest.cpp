@@ -190,4 +190,17 @@ TEST_F(CoreDisplay, WrongTypesCountAsAbsent)
     EXPECT_EQ(edid->preferredResolution().height, 0);
 }
 
+TEST_F(CoreDisplay, PixelWidthIsReadBeforePixelHeight)
+{
+    Value info = ka_mac_test::coreDisplayInfo(0x10AC, 1, 2, "X");
+    info.set("kCGDisplayPixelWidth", 2560);
+    info.set("kCGDisplayPixelHeight", 1440);
+    macsim::setJournalEnabled(true);
+    std::unique_ptr<KaEdid> edid = recordFor(info);
+    ASSERT_TRUE(edid);
+    EXPECT_TRUE(KaSizeEqual(edid->preferredResolution(), KaSizeMake(2560, 1440)));
+    EXPECT_EQ(ka_mac_test::keysRead({"kCGDisplayPixelWidth", "kCGDisplayPixelHeight"}),
+              (std::vector<std::string>{"kCGDisplayPixelWidth", "kCGDisplayPixelHeight"}));
+}
+
 } // namespace

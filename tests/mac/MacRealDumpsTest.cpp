@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MacTestSupport.h"
+#include "TwinMonitorWorlds.h"
 #include "libkarvo2.h"
 
 namespace {
@@ -163,6 +164,48 @@ TEST_F(RealDumps, IntelDell1708FPFromTheDisplayInfoEdid)
                  "IOService:/AppleACPIPlatformExpert/PCI0@0/AppleACPIPCI/IGPU@2/"
                  "AppleIntelFramebuffer@2/display0/"
                  "AppleDisplay");
+}
+
+TEST_F(RealDumps, TwoSamsungS24F350WithOneNumericSerialGetTheirOwnRecords)
+{
+    // Both monitors report SerialNumber 1515867474; only their serial texts,
+    // dates and ports differ, none of which CoreGraphics reports.
+    std::string error;
+    const size_t services = ka_test::addSamsungS24F350Pair(KA_SHARED_DIR, &error);
+    if (services == 0 && error.empty())
+        GTEST_SKIP() << "macOS dumps not present";
+    ASSERT_EQ(services, 2u) << error;
+    ASSERT_EQ(KaFindScreens(), 2u);
+    struct {
+        const char* serial;
+        int year;
+        int week;
+        const char* location;
+    } wanted[] = {
+        {"H4ZM501352", 2019, 19, "IOService:/AppleARMPE/arm-io/dispext0/AppleCLCD2"},
+        {"H4ZH900191", 2016, 38, "IOService:/AppleARMPE/arm-io/dispext1/AppleCLCD2"},
+    };
+    for (uint32_t i = 0; i < 2; ++i) {
+        KaScreen* screen = KaGetScreenAtIndex(i);
+        KaEdid* edid = KaGetScreenEdid(screen);
+        ASSERT_NE(edid, nullptr);
+        EXPECT_STREQ(KaGetEdidSerialNumber(edid), wanted[i].serial);
+        EXPECT_STREQ(KaGetEdidProductName(edid), "S24F350");
+        EXPECT_STREQ(KaGetEdidManufacturer(edid), "SAM");
+        EXPECT_EQ(KaGetEdidSerialId(edid), 1515867474u);
+        EXPECT_EQ(KaGetEdidProductId(edid), 3360);
+        EXPECT_EQ(KaGetEdidManufactureYear(edid).year, wanted[i].year);
+        EXPECT_EQ(KaGetEdidManufactureYear(edid).week, wanted[i].week);
+        EXPECT_DOUBLE_EQ(KaGetEdidScreenSize(edid).width, 520.0);
+        EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen), wanted[i].location);
+        EXPECT_EQ(KaGetScreenForMonitor(wanted[i].serial, "S24F350"), screen);
+        EXPECT_EQ(KaGetScreenCountForMonitor(wanted[i].serial, "S24F350"), 1u);
+    }
+    // The second line of the dump is cut inside its colour points: the red
+    // point survives, the others are zero.
+    const KaChromaticity cut = KaGetEdidChromaticity(KaGetScreenEdid(KaGetScreenAtIndex(1)));
+    EXPECT_DOUBLE_EQ(cut.red.x, 42624.0 / 65536.0);
+    EXPECT_EQ(cut.green.x, 0.0);
 }
 
 } // namespace

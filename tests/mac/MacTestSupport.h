@@ -24,6 +24,20 @@ inline ScriloStandin& standin()
     return library;
 }
 
+// The dictionary keys read since the journal was enabled, in the order read,
+// keeping only those named.
+inline std::vector<std::string> keysRead(const std::vector<std::string>& among)
+{
+    std::vector<std::string> keys;
+    for (const std::string& key : macsim::argsOf("CFDictionaryGetValueIfPresent")) {
+        for (const std::string& wanted : among) {
+            if (key == wanted)
+                keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
 class MacWorldTest : public macsim::testing::WorldTest {
 protected:
     void SetUp() override

@@ -1,6 +1,7 @@
 // ToolCliTest.cpp - every karvo2 command end to end as a subprocess: exit
 // status, key lines, JSON documents, error lines and the SVG pictures.
 #include "ToolRunner.h"
+#include "TwinMonitorWorlds.h"
 #include "libkarvo2.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,67 @@ TEST_F(ToolTest, FindByPointAndByMonitor)
               std::string::npos);
     expectOneErrorLine(tool("find --point 1,2,3"), "--point");
     expectOneErrorLine(tool("find"), "find needs");
+}
+
+TEST_F(ToolTest, FindTellsIdenticalMonitorsApartBySerial)
+{
+    // Monitors that report the same numbers, on each registry source, with
+    // as many services as displays and with one display more.
+    struct Case {
+        ka_test::TwinSource source;
+        size_t displays;
+        std::vector<std::vector<int>> screensOfSerial; // per service
+    };
+    const Case cases[] = {
+        {ka_test::TwinSource::DisplayConnect, 2, {{0}, {1}}},
+        {ka_test::TwinSource::AppleCLCD2, 2, {{0}, {1}}},
+        {ka_test::TwinSource::IOMobileFramebufferShim, 2, {{0}, {1}}},
+        {ka_test::TwinSource::DisplayConnect, 3, {{0, 2}, {1}}},
+        {ka_test::TwinSource::AppleCLCD2, 3, {{0, 2}, {1}}},
+    };
+    for (const Case& c : cases) {
+        const std::string label =
+            std::string(ka_test::twinSourceName(c.source)) + " x" + std::to_string(c.displays);
+        macsim::reset();
+        ka_test::addTwinMonitors(c.source, c.displays, 2);
+        const std::string path = dir.file("twins.plist");
+        std::string error;
+        ASSERT_TRUE(macsim::saveWorldFile(path, &error)) << error;
+        macsim::reset();
+        for (size_t service = 0; service < 2; ++service) {
+            const ToolRun run =
+                runTool(dir, "--world " + shellQuote(path) + " find --serial " +
+                                 ka_test::twinSerial(service) + " --product 'Twin View 24' --json");
+            ASSERT_EQ(run.status, 0) << label << ": " << run.err;
+            std::vector<int> got;
+            const json found = parse(run);
+            for (const json& s : found["screens"])
+                got.push_back(s["index"]);
+            EXPECT_EQ(got, c.screensOfSerial[service]) << label << " " << service;
+        }
+    }
+}
+
+TEST_F(ToolTest, FindTellsTheSamsungPairApart)
+{
+    macsim::reset();
+    std::string error;
+    const size_t services = ka_test::addSamsungS24F350Pair(KA_SHARED_DIR, &error);
+    if (services == 0 && error.empty())
+        GTEST_SKIP() << "macOS dumps not present";
+    ASSERT_EQ(services, 2u) << error;
+    const std::string path = dir.file("samsung.plist");
+    ASSERT_TRUE(macsim::saveWorldFile(path, &error)) << error;
+    macsim::reset();
+    const char* const serials[] = {"H4ZM501352", "H4ZH900191"};
+    for (int i = 0; i < 2; ++i) {
+        const ToolRun run = runTool(dir, "--world " + shellQuote(path) + " find --serial " +
+                                             serials[i] + " --product S24F350");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(serials[i]), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(serials[1 - i]), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("dispext" + std::to_string(i)), std::string::npos) << run.out;
+    }
 }
 
 TEST_F(ToolTest, ProfileShowSetClearAndSave)
