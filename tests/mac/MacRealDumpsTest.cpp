@@ -208,4 +208,78 @@ TEST_F(RealDumps, TwoSamsungS24F350WithOneNumericSerialGetTheirOwnRecords)
     EXPECT_EQ(cut.green.x, 0.0);
 }
 
+// The IODisplayEDID values of an `ioreg -lw0 | grep IODisplayEDID` dump, in
+// order. A value cut short is kept to its whole 128-byte blocks.
+std::vector<std::vector<uint8_t>> edidLines(const std::string& text)
+{
+    std::vector<std::vector<uint8_t>> edids;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t open = line.find('<');
+        if (line.find("\"IODisplayEDID\"") == std::string::npos || open == std::string::npos)
+            continue;
+        std::string hex = line.substr(open + 1);
+        hex = hex.substr(0, hex.find('>'));
+        hex.resize(hex.size() / 256 * 256);
+        Value data;
+        std::string error;
+        EXPECT_TRUE(macsim::parseIoregValue("<" + hex + ">", &data, &error)) << error;
+        edids.push_back(data.bytes());
+    }
+    return edids;
+}
+
+TEST_F(RealDumps, TwoBenQBL3200WithOneNumericSerialGetTheirOwnRecords)
+{
+    // An Intel Mac with two BenQ BL3200 whose EDIDs give the same numbers
+    // (serial 21573) and differ in their serial texts and dates. Each EDID
+    // sits on an IODisplayConnect service whose numbers are the EDID's, as
+    // IOKit reports them, and CoreGraphics lends no service (the dump holds
+    // only the EDID lines; the paths are invented).
+    const std::string text = readDump("intel-iodisplay/lunar-19-ioreg-iodisplayedid-lines.txt");
+    if (text.empty())
+        GTEST_SKIP() << "macOS dumps not present";
+    const std::vector<std::vector<uint8_t>> edids = edidLines(text);
+    ASSERT_EQ(edids.size(), 3u); // the built-in panel, then the two BenQ
+    for (size_t i = 1; i < 3; ++i) {
+        const std::vector<uint8_t>& edid = edids[i];
+        ASSERT_GE(edid.size(), 128u);
+        const uint32_t vendor = static_cast<uint32_t>(edid[8] << 8 | edid[9]);
+        const uint32_t product = static_cast<uint32_t>(edid[10] | edid[11] << 8);
+        const uint32_t serial = static_cast<uint32_t>(edid[12] | edid[13] << 8 | edid[14] << 16 |
+                                                      static_cast<uint32_t>(edid[15]) << 24);
+        const std::string path = "IOService:/AppleACPIPlatformExpert/PCI0@0/AppleACPIPCI/IGPU@2/"
+                                 "AppleIntelFramebuffer@" +
+                                 std::to_string(i) + "/display0";
+        macsim::addService("IODisplayConnect", path)
+            .info(Value::dict({{"IODisplayLocation", path + "/AppleDisplay"},
+                               {"IODisplayEDID", Value::data(edid)},
+                               {"DisplayVendorID", vendor},
+                               {"DisplayProductID", product},
+                               {"DisplaySerialNumber", serial}}));
+        macsim::addDisplay(static_cast<uint32_t>(0x300 + i), 3200.0 * static_cast<double>(i), 0,
+                           2560, 1440)
+            .numbers(vendor, product, serial);
+    }
+    ASSERT_EQ(KaFindScreens(), 2u);
+    struct {
+        const char* serial;
+        int year;
+    } wanted[] = {{"FCE05843SL0", 2014}, {"W3G02059SL0", 2016}};
+    for (uint32_t i = 0; i < 2; ++i) {
+        KaScreen* screen = KaGetScreenAtIndex(i);
+        KaEdid* edid = KaGetScreenEdid(screen);
+        ASSERT_NE(edid, nullptr);
+        EXPECT_STREQ(KaGetEdidProductName(edid), "BenQ BL3200");
+        EXPECT_EQ(KaGetEdidSerialId(edid), 21573u);
+        EXPECT_STREQ(KaGetEdidSerialNumber(edid), wanted[i].serial);
+        EXPECT_EQ(KaGetEdidManufactureYear(edid).year, wanted[i].year);
+        EXPECT_EQ(KaGetScreenForMonitor(wanted[i].serial, "BenQ BL3200"), screen);
+        EXPECT_NE(std::string(KaGetMacScreenDisplayLocation(screen))
+                      .find("AppleIntelFramebuffer@" + std::to_string(i + 1)),
+                  std::string::npos);
+    }
+}
+
 } // namespace
