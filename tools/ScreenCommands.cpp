@@ -194,8 +194,6 @@ int runProfile(const GlobalOptions& options, const std::string& index, const std
             return fail("screen " + index + ": the system refused the profile " +
                         (clear ? std::string("removal") : "\"" + setPath + "\""));
     }
-    if (!session.saveIfAsked(&error))
-        return fail(error);
     std::string path;
     uint32_t size = 0;
     if (KaGetScreenProfile(screen, nullptr, &size) && size > 0) {
@@ -203,6 +201,13 @@ int runProfile(const GlobalOptions& options, const std::string& index, const std
         if (KaGetScreenProfile(screen, buffer.data(), &size))
             path.assign(buffer.data());
     }
+    // A path the system took but the library cannot hand back (too long for
+    // its text buffers) would be saved into a world that never shows it.
+    if (!setPath.empty() && !clear && path.empty())
+        return fail("screen " + index + ": a profile path of " + std::to_string(setPath.size()) +
+                    " bytes was accepted but cannot be read back; nothing saved");
+    if (!session.saveIfAsked(&error))
+        return fail(error);
     if (json) {
         nlohmann::ordered_json body = {{"index", n}};
         body.update(profileToJson(KaSupportsScreenProfile(screen), path,

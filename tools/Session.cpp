@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,10 +93,22 @@ Session::~Session()
 
 bool Session::open(std::string* error)
 {
-    if (m_options.worldFiles.empty())
+    if (m_options.worldFiles.empty()) {
         buildDemoWorld();
-    else if (!loadWorlds(m_options.worldFiles, error))
-        return false;
+    } else {
+        bool loaded = false;
+        try {
+            loaded = loadWorlds(m_options.worldFiles, error);
+        } catch (const std::bad_alloc&) {
+            // A world too large for the memory the process may have.
+            std::string names;
+            for (const std::string& file : m_options.worldFiles)
+                names += (names.empty() ? "" : ", ") + file;
+            *error = "cannot load world " + names + ": not enough memory";
+        }
+        if (!loaded)
+            return false;
+    }
     // The stand-in logging library prints each message to stderr with this set;
     // it reads it when the library first logs, during the first enumeration.
     if (m_options.trace)

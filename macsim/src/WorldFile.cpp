@@ -8,11 +8,13 @@
 #include <plist/plist.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace macsim {
 
@@ -129,6 +131,73 @@ static size_t plistParseReserve(size_t textBytes)
     return textBytes * 16 + (size_t(4) << 20);
 }
 
+// ---- checks of the XML text that libplist does not make ----
+
+namespace {
+
+// Where each element named `name` ("<name>" or "<name/>") begins, outside
+// comments and CDATA sections.
+std::vector<size_t> elementsNamed(const std::string& xml, const std::string& name)
+{
+    std::vector<size_t> found;
+    const std::string open = "<" + name;
+    for (size_t pos = 0; (pos = xml.find('<', pos)) != std::string::npos;) {
+        if (xml.compare(pos, 4, "<!--") == 0) {
+            const size_t end = xml.find("-->", pos);
+            pos = end == std::string::npos ? xml.size() : end + 3;
+        } else if (xml.compare(pos, 9, "<![CDATA[") == 0) {
+            const size_t end = xml.find("]]>", pos);
+            pos = end == std::string::npos ? xml.size() : end + 3;
+        } else {
+            const size_t after = pos + open.size();
+            if (xml.compare(pos, open.size(), open) == 0 && after < xml.size() &&
+                (xml[after] == '>' || xml[after] == '/' || xml[after] == ' '))
+                found.push_back(pos);
+            ++pos;
+        }
+    }
+    return found;
+}
+
+size_t lineAt(const std::string& text, size_t pos)
+{
+    size_t line = 1;
+    for (size_t i = 0; i < pos && i < text.size(); ++i)
+        line += text[i] == '\n';
+    return line;
+}
+
+// libplist reads an <integer> with strtoull(text, 0): "1.5" gives 1, "010"
+// gives 8 and "12abc" 12. Only a whole decimal number with an optional sign,
+// or 0x and hex digits, is an integer here.
+bool integersWhole(const std::string& xml, std::string* reason)
+{
+    for (size_t at : elementsNamed(xml, "integer")) {
+        const size_t start = xml.find('>', at);
+        const size_t end = start == std::string::npos ? start : xml.find('<', start);
+        if (end == std::string::npos)
+            return true; // unclosed: libplist rejects it
+        std::string text = xml.substr(start + 1, end - start - 1);
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        const size_t last = text.find_last_not_of(" \t\r\n");
+        text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+                         text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+        const size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        const bool decimal = text.size() > digits &&
+                             text.find_first_not_of("0123456789", digits) == std::string::npos &&
+                             (text[digits] != '0' || text.size() == digits + 1);
+        if (!hex && !decimal) {
+            *reason = "line " + std::to_string(lineAt(xml, at)) + ": <integer>" + text +
+                      "</integer> is not a whole number (decimal, or 0x and hex digits)";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 Value valueFromPlistXml(const std::string& xml, std::string* error, bool* ok)
 {
     if (ok)
@@ -142,7 +211,7 @@ Value valueFromPlistXml(const std::string& xml, std::string* error, bool* ok)
     // libplist parses and frees nested elements recursively and asserts when an
     // allocation fails: the depth and the memory are checked before it starts.
     std::string reason;
-    if (!xmlNestingWithin(xml, kMaxNestingDepth, &reason) ||
+    if (!xmlNestingWithin(xml, kMaxNestingDepth, &reason) || !integersWhole(xml, &reason) ||
         !memoryAvailable(plistParseReserve(xml.size()), &reason)) {
         if (error)
             *error = reason;
@@ -177,6 +246,41 @@ std::string plistXmlFromValue(const Value& v)
 // ---- world schema ----
 
 namespace {
+
+// An integer as libplist hands it over: a negative value and the unsigned one
+// of the same 64 bits cannot be told apart, so both are named.
+std::string integerText(int64_t i)
+{
+    if (i >= 0)
+        return std::to_string(i);
+    return std::to_string(i) + " (or " + std::to_string(static_cast<uint64_t>(i)) + ")";
+}
+
+// The key path of the first string in `v` that holds a zero byte, which an
+// XML property list cannot carry (XML has no way to write it).
+bool findZeroByteString(const Value& v, const std::string& path, std::string* found)
+{
+    switch (v.type()) {
+    case Value::Type::String:
+    case Value::Type::Url:
+        if (v.text().find('\0') == std::string::npos)
+            return false;
+        *found = path.empty() ? "top level" : path;
+        return true;
+    case Value::Type::Array:
+        for (size_t i = 0; i < v.items().size(); ++i)
+            if (findZeroByteString(v.items()[i], path + "[" + std::to_string(i) + "]", found))
+                return true;
+        return false;
+    case Value::Type::Dict:
+        for (const Value::Entry& e : v.entries())
+            if (findZeroByteString(e.second, path.empty() ? e.first : path + "." + e.first, found))
+                return true;
+        return false;
+    default:
+        return false;
+    }
+}
 
 struct Reader {
     std::string file;
@@ -236,7 +340,9 @@ struct Reader {
         if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
             (i > 0 &&
              static_cast<uint64_t>(i) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
-            return fail(at(path, key), "integer " + std::to_string(i) + " out of range");
+            return fail(at(path, key), "integer " + integerText(i) + " out of range (expected " +
+                                           std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                           std::to_string(std::numeric_limits<T>::max()) + ")");
         *out = static_cast<T>(i);
         return true;
     }
@@ -352,7 +458,13 @@ bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
             for (size_t i = 0; i < t->items().size(); ++i) {
                 if (!t->items()[i].isNumber())
                     return fail(tp + "[" + std::to_string(i) + "]", "expected a number");
-                channels[c]->push_back(static_cast<float>(t->items()[i].realValue()));
+                // A ramp that is not finite (NaN, infinity, or beyond a float)
+                // could never be given back to the display services.
+                const float entry = static_cast<float>(t->items()[i].realValue());
+                if (!std::isfinite(entry))
+                    return fail(tp + "[" + std::to_string(i) + "]",
+                                "expected a finite number, got " + describe(t->items()[i]));
+                channels[c]->push_back(entry);
             }
         }
     }
@@ -486,14 +598,19 @@ bool Reader::readWorld(const Value& root, World* w)
         if (a && !a->isArray())
             return fail(key, "expected an array");
     }
+    // Looked up by value, not by comparing each display with every other:
+    // a world may list thousands of each. A path names its last service.
+    std::unordered_map<std::string, size_t> serviceByPath;
     if (const Value* a = root.find("Services")) {
         for (size_t i = 0; i < a->items().size(); ++i) {
             Service s;
             if (!readService(a->items()[i], "Services[" + std::to_string(i) + "]", &s))
                 return false;
+            serviceByPath[s.path] = i;
             w->services.push_back(std::move(s));
         }
     }
+    std::unordered_map<uint32_t, size_t> displayById;
     if (const Value* a = root.find("Displays")) {
         for (size_t i = 0; i < a->items().size(); ++i) {
             std::string path = "Displays[" + std::to_string(i) + "]";
@@ -502,10 +619,8 @@ bool Reader::readWorld(const Value& root, World* w)
                 return false;
             const Value* svc = a->items()[i].find("IOService");
             if (svc && svc->isString()) {
-                d.ioService = -1;
-                for (size_t k = 0; k < w->services.size(); ++k)
-                    if (w->services[k].path == svc->text())
-                        d.ioService = static_cast<long>(k);
+                const auto found = serviceByPath.find(svc->text());
+                d.ioService = found != serviceByPath.end() ? static_cast<long>(found->second) : -1;
                 if (d.ioService < 0)
                     return fail(path + ".IOService",
                                 "no service with Path \"" + svc->text() + "\"");
@@ -515,10 +630,11 @@ bool Reader::readWorld(const Value& root, World* w)
                                                      std::to_string(w->services.size()) +
                                                      " services)");
             }
-            for (const Display& other : w->displays)
-                if (other.id == d.id)
-                    return fail(path + ".ID",
-                                "display ID " + std::to_string(d.id) + " appears twice");
+            const auto first = displayById.emplace(d.id, i);
+            if (!first.second)
+                return fail(path + ".ID", "display ID " + std::to_string(d.id) +
+                                              " appears twice (first in Displays[" +
+                                              std::to_string(first.first->second) + "])");
             w->displays.push_back(std::move(d));
         }
     }
@@ -559,6 +675,22 @@ bool loadInto(const std::string& xml, const std::string& file, const std::string
     if (!ok) {
         if (error)
             *error = file + ": " + perr;
+        return false;
+    }
+    // What a world could not save and load again is refused here: dates
+    // (there is no CFDate to give them back as) and strings holding a zero byte.
+    const std::vector<size_t> dates = elementsNamed(xml, "date");
+    if (!dates.empty()) {
+        if (error)
+            *error = file + ": line " + std::to_string(lineAt(xml, dates[0])) +
+                     ": a <date>, which a world cannot hold (give the time as a <real>)";
+        return false;
+    }
+    std::string zeroPath;
+    if (findZeroByteString(root, "", &zeroPath)) {
+        if (error)
+            *error = file + ": " + zeroPath + ": a string holding a zero byte, which a world " +
+                     "file cannot carry";
         return false;
     }
     Reader r;
@@ -700,6 +832,17 @@ std::string worldToXml()
 
 bool saveWorldFile(const std::string& path, std::string* error)
 {
+    // A string with a zero byte would be cut there: refused, as loading does.
+    std::string zeroPath;
+    {
+        Lock lock(state().mutex);
+        if (findZeroByteString(worldValue(state().world), "", &zeroPath)) {
+            if (error)
+                *error = path + ": cannot write the file: " + zeroPath +
+                         " is a string holding a zero byte, which a world file cannot carry";
+            return false;
+        }
+    }
     const std::string xml = worldToXml();
     // Every step is checked, the flush to the disk included: a full disk
     // shows in write, in fsync or only in close. A file left half written is

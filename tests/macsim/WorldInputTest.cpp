@@ -162,4 +162,106 @@ TEST_F(WorldInput, DeepIoregDumpIsRefused)
     EXPECT_NE(error.find("nesting too deep"), std::string::npos) << error;
 }
 
+// Display IDs are checked against a set, not pairwise: 32,000 displays load
+// (7 s when each was compared with all before it; bench/ measures it), and a
+// repeated ID names the display that had it first.
+TEST_F(WorldInput, ManyDisplaysLoadAndARepeatedIdNamesTheFirst)
+{
+    const size_t kDisplays = 32000;
+    std::string displays;
+    for (size_t i = 0; i < kDisplays; ++i)
+        displays += "<dict><key>ID</key><integer>" + std::to_string(i + 1) + "</integer></dict>";
+    std::string error;
+    ASSERT_TRUE(macsim::loadWorldXml(
+        plist("<dict><key>Displays</key><array>" + displays + "</array></dict>"), &error))
+        << error;
+    EXPECT_EQ(macsim::world().displays.size(), kDisplays);
+    macsim::reset();
+    EXPECT_FALSE(
+        macsim::loadWorldXml(plist("<dict><key>Displays</key><array>" + displays +
+                                   "<dict><key>ID</key><integer>4</integer></dict></array></dict>"),
+                             &error));
+    EXPECT_NE(error.find("Displays[32000].ID: display ID 4 appears twice (first in Displays[3])"),
+              std::string::npos)
+        << error;
+}
+
+// Values a world file may spell but could not save and load again, or that
+// libplist would read as something else, are refused with their place.
+TEST_F(WorldInput, ValuesThatCannotComeBackAreRefused)
+{
+    const std::string gamma2 = "<key>GammaCapacity</key><integer>2</integer><key>Gamma</key><dict>"
+                               "<key>Red</key><array><real>0</real><real>";
+    const std::string gammaRest = "</real></array><key>Green</key><array><real>0</real><real>1"
+                                  "</real></array><key>Blue</key><array><real>0</real><real>1"
+                                  "</real></array></dict>";
+    auto display = [](const std::string& id, const std::string& more) {
+        return plist("<dict><key>Displays</key><array><dict><key>ID</key><integer>" + id +
+                     "</integer>" + more + "</dict></array></dict>");
+    };
+    auto property = [](const std::string& value) {
+        return plist("<dict><key>Services</key><array><dict><key>Class</key><string>X</string>"
+                     "<key>Properties</key><dict><key>P</key>" +
+                     value + "</dict></dict></array></dict>");
+    };
+    struct Case {
+        std::string xml;
+        const char* words;
+    };
+    const Case cases[] = {
+        // libplist reads integers with strtoull: 1.5 would be 1, 010 would be 8.
+        {display("1.5", ""), "<integer>1.5</integer> is not a whole number"},
+        {display("010", ""), "<integer>010</integer> is not a whole number"},
+        {display("12abc", ""), "<integer>12abc</integer> is not a whole number"},
+        {display("", ""), "<integer></integer> is not a whole number"},
+        // The same 64 bits as -1: both readings are named, with the range.
+        {display("18446744073709551615", ""),
+         "Displays[0].ID: integer -1 (or 18446744073709551615) out of range (expected 0 to "
+         "4294967295)"},
+        {display("4294967296", ""), "integer 4294967296 out of range (expected 0 to 4294967295)"},
+        // Saved, a date would come back as a number.
+        {property("<date>2024-01-01T00:00:00Z</date>"), "line 1: a <date>"},
+        // Saved, the string would be cut at the zero byte.
+        {property(std::string("<string>a\0b</string>", 20)),
+         "Services[0].Properties.P: a string holding a zero byte"},
+        // gamma N would print rows that gamma --set refuses.
+        {display("1", gamma2 + "nan" + gammaRest), "Displays[0].Gamma.Red[1]: expected a finite"},
+        {display("1", gamma2 + "inf" + gammaRest), "Displays[0].Gamma.Red[1]: expected a finite"},
+        {display("1", gamma2 + "1e300" + gammaRest), "Displays[0].Gamma.Red[1]: expected a finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        std::string error;
+        EXPECT_FALSE(macsim::loadWorldXml(c.xml, &error));
+        EXPECT_NE(error.find(c.words), std::string::npos) << error;
+        EXPECT_TRUE(macsim::world().displays.empty() && macsim::world().services.empty());
+    }
+    // Whole numbers in every spelling libplist and this reader agree on.
+    for (const char* id : {"7", " 7 ", "+7", "0x7"}) {
+        SCOPED_TRACE(id);
+        std::string error;
+        ASSERT_TRUE(macsim::loadWorldXml(display(id, ""), &error)) << error;
+        EXPECT_EQ(macsim::world().displays.at(0).id, 7u);
+        macsim::reset();
+    }
+    std::string error;
+    ASSERT_TRUE(macsim::loadWorldXml(property("<integer>-5</integer>"), &error)) << error;
+    EXPECT_EQ(macsim::world().services.at(0).properties.find("P")->intValue(), -5);
+    // A comment may mention anything.
+    ASSERT_TRUE(macsim::loadWorldXml(property("<!-- <date/> <integer>1.5</integer> -->"
+                                              "<integer>1</integer>"),
+                                     &error))
+        << error;
+
+    // A world built in code with such a string is not saved cut short.
+    macsim::reset();
+    macsim::addService("X", "IOService:/X", macsim::Value::dict({{"P", std::string("a\0b", 3)}}));
+    const std::string path = ::testing::TempDir() + "macsim-zero-byte.plist";
+    EXPECT_FALSE(macsim::saveWorldFile(path, &error));
+    EXPECT_NE(error.find("Services[0].Properties.P is a string holding a zero byte"),
+              std::string::npos)
+        << error;
+    std::remove(path.c_str());
+}
+
 } // namespace

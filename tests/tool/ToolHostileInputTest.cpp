@@ -290,4 +290,77 @@ TEST_F(ToolHostile, SavingOverAnotherUsersFileKeepsItsOwner)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// What a world may spell but the tool could not save and load again, or would
+// read as something else: one line each, naming the place.
+TEST_F(ToolHostile, ValuesThatCannotComeBackAreRefused)
+{
+    const std::string gamma = "<key>GammaCapacity</key><integer>1</integer><key>Gamma</key><dict>"
+                              "<key>Red</key><array><real>nan</real></array><key>Green</key>"
+                              "<array><real>0</real></array><key>Blue</key><array><real>0</real>"
+                              "</array></dict>";
+    auto display = [](const std::string& id, const std::string& more) {
+        return plist("<dict><key>Displays</key><array><dict><key>ID</key><integer>" + id +
+                     "</integer>" + more + "</dict></array></dict>");
+    };
+    const std::string property = "<dict><key>Services</key><array><dict><key>Class</key><string>X"
+                                 "</string><key>Properties</key><dict><key>P</key>";
+    const std::string end = "</dict></dict></array></dict>";
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"zero.plist", plist(property + std::string("<string>a\0b</string>", 20) + end),
+         "Services[0].Properties.P: a string holding a zero byte"},
+        {"date.plist", plist(property + "<date>2024-01-01T00:00:00Z</date>" + end), "a <date>"},
+        {"nan.plist", display("1", gamma), "Displays[0].Gamma.Red[0]: expected a finite number"},
+        {"huge.plist", display("18446744073709551615", ""),
+         "integer -1 (or 18446744073709551615) out of range"},
+        {"half.plist", display("1.5", ""), "<integer>1.5</integer> is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(dir.file(c.name), c.xml);
+        expectOneToolError(bare(std::string("--world ") + c.name + " --save out.plist screens"),
+                           c.words);
+    }
+    // A profile path the library cannot hand back is not saved.
+    const std::string longPath = "/" + std::string(65535, 'p');
+    expectOneToolError(tool("--save out.plist profile 0 --set " + longPath),
+                       "a profile path of 65536 bytes was accepted but cannot be read back");
+    EXPECT_FALSE(fileExists(dir.file("out.plist")));
+}
+
+// Under an address-space limit every run ends with a line of its own or a
+// result, never in libplist's assert or a crash. Not under a sanitizer, which
+// needs address space of its own.
+TEST_F(ToolHostile, LowMemoryLimitGivesOneLine)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer builds cannot run under an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "sanitizer builds cannot run under an address-space limit";
+#endif
+#endif
+    // 500,000 empty dictionaries: 3.5 MB of text, a few hundred MB parsed.
+    std::string items;
+    for (int i = 0; i < 500000; ++i)
+        items += "<dict/>";
+    writeText(dir.file("big.plist"),
+              plist("<dict><key>Services</key><array><dict><key>Class</key><string>X</string>"
+                    "<key>Properties</key><dict><key>A</key><array>" +
+                    items + "</array></dict></dict></array></dict>"));
+    for (int kib : {40000, 60000, 80000, 120000}) {
+        SCOPED_TRACE(kib);
+        const ToolRun run = runTool(dir, "--world big.plist screens", "",
+                                    "sh -c 'ulimit -v " + std::to_string(kib) + " && exec " +
+                                        kTimeout + " \"$0\" \"$@\"'");
+        if (run.status == 0)
+            continue;
+        expectOneToolError(run, "big.plist");
+    }
+}
+
 } // namespace
