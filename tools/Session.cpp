@@ -41,8 +41,18 @@ bool openableFile(const std::string& path, std::string* reason, bool regularOnly
     return true;
 }
 
+namespace {
+bool g_partialWorld = false;
+} // namespace
+
+bool worldIsPartial()
+{
+    return g_partialWorld;
+}
+
 bool loadWorlds(const std::vector<std::string>& files, std::string* error)
 {
+    g_partialWorld = false;
     macsim::reset();
     std::vector<macsim::DumpFile> dumps;
     for (const std::string& path : files) {
@@ -81,6 +91,7 @@ bool loadWorlds(const std::vector<std::string>& files, std::string* error)
         reportError("note: " + line);
     for (const std::string& line : report.warnings)
         reportError("warning: " + line);
+    g_partialWorld = !report.warnings.empty();
     macsim::installWorld(std::move(report.world));
     return true;
 }

@@ -244,5 +244,9 @@ int main(int argc, char** argv)
                     std::strerror(errno ? errno : EIO));
         return kExitError;
     }
+    // A dump read only in part answers what it holds, said by its warning
+    // line, but is not a success a script may take for a whole Mac.
+    if (status == kExitOk && worldIsPartial())
+        return kExitError;
     return status;
 }

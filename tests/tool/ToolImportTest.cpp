@@ -82,9 +82,11 @@ TEST(ToolImport, ImportWritesAnOrdinaryWorldThatGivesTheSameScreens)
         SCOPED_TRACE(file);
         const ToolRun direct =
             runTool(dir, "--world " + shellQuote(dump(file)) + " screens --json");
-        ASSERT_EQ(direct.status, 0) << direct.err;
+        // A cut excerpt (the lunar one) answers with a warning and exit 2, both times.
+        const bool cut = direct.err.find("karvo2: warning: ") != std::string::npos;
+        ASSERT_EQ(direct.status, cut ? 2 : 0) << direct.err;
         const ToolRun import = runTool(dir, "import " + shellQuote(dump(file)) + " --save w.plist");
-        ASSERT_EQ(import.status, 0) << import.err;
+        ASSERT_EQ(import.status, direct.status) << import.err;
         EXPECT_EQ(import.out.rfind("wrote w.plist: ", 0), 0u) << import.out;
         EXPECT_EQ(import.err, direct.err) << "the same notes";
         const ToolRun again = runTool(dir, "--world w.plist screens --json");
@@ -145,10 +147,20 @@ TEST(ToolImport, ACutDumpIsReadInPartWithAWarning)
         dir, "--world " +
                  shellQuote(dump("applesilicon-ioreg/hammerspoon-3163-samsung-s24f350-x2.txt")) +
                  " screens --json");
-    ASSERT_EQ(run.status, 0) << run.err;
+    // What was read is shown; the exit status says the Mac is not whole.
+    EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find("karvo2: warning: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("cut off"), std::string::npos) << run.err;
     EXPECT_EQ(json::parse(run.out)["screens"].size(), 1u);
+
+    // import writes the part it read, and says the same.
+    const ToolRun saved = runTool(
+        dir, "import " +
+                 shellQuote(dump("applesilicon-ioreg/hammerspoon-3163-samsung-s24f350-x2.txt")) +
+                 " --save " + shellQuote(dir.file("part.plist")));
+    EXPECT_EQ(saved.status, 2) << saved.err;
+    EXPECT_NE(saved.err.find("karvo2: warning: "), std::string::npos) << saved.err;
+    EXPECT_TRUE(fileExists(dir.file("part.plist")));
 }
 
 } // namespace
