@@ -34,6 +34,14 @@ std::string temporaryFilesIn(const std::string& folder)
     return names;
 }
 
+// Runs the tool with the failing-disk library preloaded (WriteFaults.c).
+// AddressSanitizer would refuse a library loaded before its own runtime.
+std::string faultWrapper(const std::string& fault)
+{
+    return std::string("env LD_PRELOAD=") + KA_WRITE_FAULTS + " KA_WRITE_FAULT=" + fault +
+           " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 " + kTimeout;
+}
+
 bool isLink(const std::string& path)
 {
     struct stat st;
@@ -131,9 +139,7 @@ TEST_F(ToolHostile, FailingDiskKeepsTheOldFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        const std::string wrapper =
-            std::string("env LD_PRELOAD=") + KA_WRITE_FAULTS + " KA_WRITE_FAULT=" + c.fault +
-            " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 " + kTimeout;
+        const std::string wrapper = faultWrapper(c.fault);
         expectOneToolError(
             runTool(dir, "--world world.plist --save world.plist profile 0 --clear", "", wrapper),
             std::string("cannot write world.plist: ") + c.words);
@@ -150,9 +156,7 @@ TEST_F(ToolHostile, FailingDiskKeepsTheOldFile)
     }
     // A folder that does not take the new name to the disk: the file is whole
     // and in place, but the tool cannot say it is safe.
-    const std::string wrapper = std::string("env LD_PRELOAD=") + KA_WRITE_FAULTS +
-                                " KA_WRITE_FAULT=dirsync" +
-                                " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 " + kTimeout;
+    const std::string wrapper = faultWrapper("dirsync");
     expectOneToolError(runTool(dir, "--world world.plist screens --svg old.svg", "", wrapper),
                        "its folder did not reach the disk: Input/output error");
     EXPECT_NE(readText(dir.file("old.svg")).find("<svg"), std::string::npos);

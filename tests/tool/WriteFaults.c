@@ -76,28 +76,28 @@ static int syncFault(int fd)
            (strcmp(mode(), "dirsync") == 0 && affected(fd, 1));
 }
 
-int fsync(int fd)
+/* fsync and fdatasync: `name` is the system's call of that name. */
+static int syncCall(int fd, const char* name, int (**real)(int))
 {
-    static int (*real)(int) = NULL;
-    if (real == NULL)
-        real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    if (*real == NULL)
+        *real = (int (*)(int))dlsym(RTLD_NEXT, name);
     if (syncFault(fd)) {
         errno = EIO;
         return -1;
     }
-    return real(fd);
+    return (*real)(fd);
+}
+
+int fsync(int fd)
+{
+    static int (*real)(int) = NULL;
+    return syncCall(fd, "fsync", &real);
 }
 
 int fdatasync(int fd)
 {
     static int (*real)(int) = NULL;
-    if (real == NULL)
-        real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
-    if (syncFault(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return real(fd);
+    return syncCall(fd, "fdatasync", &real);
 }
 
 int close(int fd)
