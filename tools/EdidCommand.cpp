@@ -18,43 +18,55 @@ int runEdid(const std::vector<std::string>& files, bool json)
     bool stdinRead = false;
     for (const std::string& file : files) {
         const std::string name = file == "-" ? "<stdin>" : file.empty() ? "\"\"" : file;
-        // A file that fails is named on stderr and, in JSON, as {"file", "error"}.
-        auto failed = [&](const std::string& reason) {
-            reportError(name + ": " + reason);
+        // A file, or one EDID of it, that fails is named on stderr and, in
+        // JSON, as {"file", "error"}.
+        auto failed = [&](const std::string& label, const std::string& reason) {
+            reportError(label + ": " + reason);
             status = kExitError;
             if (json)
-                records.push_back({{"file", name}, {"error", reason}});
+                records.push_back({{"file", label}, {"error", reason}});
         };
-        std::vector<uint8_t> bytes;
+        std::vector<EdidPiece> pieces;
         std::string error;
         if (file == "-" && stdinRead) {
-            failed("standard input was already read (give - once)");
+            failed(name, "standard input was already read (give - once)");
             continue;
         }
         stdinRead = stdinRead || file == "-";
-        if (!readEdidInput(file, &bytes, &error)) {
-            failed(error);
+        if (!readEdidInput(file, &pieces, &error)) {
+            failed(name, error);
             continue;
         }
-        KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        if (!edid) {
-            std::string defect = edidDefect(bytes);
-            failed(defect.empty() ? "not a valid EDID" : defect);
-            continue;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            // A file with several EDIDs (an ioreg listing of a Mac with several
+            // displays) names each by its place in the file.
+            const std::string label =
+                pieces.size() == 1 ? name : name + " #" + std::to_string(k + 1);
+            const std::vector<uint8_t>& bytes = pieces[k].bytes;
+            if (!pieces[k].error.empty()) {
+                failed(label, pieces[k].error);
+                continue;
+            }
+            KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            if (!edid) {
+                const std::string defect = edidDefect(bytes);
+                failed(label, defect.empty() ? "not a valid EDID" : defect);
+                continue;
+            }
+            const EdidFacts facts = readEdidFacts(edid);
+            KaReleaseEdid(edid);
+            if (json) {
+                nlohmann::ordered_json record = {{"file", label}};
+                record.update(edidToJson(facts));
+                records.push_back(std::move(record));
+            } else {
+                if (!first)
+                    std::cout << '\n';
+                std::cout << label << '\n';
+                printEdidText(std::cout, facts, "  ");
+            }
+            first = false;
         }
-        const EdidFacts facts = readEdidFacts(edid);
-        KaReleaseEdid(edid);
-        if (json) {
-            nlohmann::ordered_json record = {{"file", name}};
-            record.update(edidToJson(facts));
-            records.push_back(std::move(record));
-        } else {
-            if (!first)
-                std::cout << '\n';
-            std::cout << name << '\n';
-            printEdidText(std::cout, facts, "  ");
-        }
-        first = false;
     }
     if (json)
         printJson({{"files", records}});

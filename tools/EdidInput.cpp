@@ -1,6 +1,7 @@
 // EdidInput.cpp - reading EDID files (binary or hex text) and naming their defects.
 #include "EdidInput.h"
 
+#include "EdidText.h"
 #include "HexText.h"
 
 #include <cerrno>
@@ -40,8 +41,9 @@ bool readAll(FILE* f, std::vector<uint8_t>* data, std::string* error)
 
 } // namespace
 
-bool readEdidInput(const std::string& path, std::vector<uint8_t>* bytes, std::string* error)
+bool readEdidInput(const std::string& path, std::vector<EdidPiece>* pieces, std::string* error)
 {
+    pieces->clear();
     std::vector<uint8_t> data;
     errno = 0;
     if (path == "-") {
@@ -58,8 +60,9 @@ bool readEdidInput(const std::string& path, std::vector<uint8_t>* bytes, std::st
     }
     // A binary EDID starts with a zero byte, so it never passes for text.
     if (looksLikeText(data.data(), data.size()))
-        return parseHexText(reinterpret_cast<const char*>(data.data()), data.size(), bytes, error);
-    *bytes = std::move(data);
+        return readEdidText(reinterpret_cast<const char*>(data.data()), data.size(), pieces, error);
+    pieces->emplace_back();
+    pieces->back().bytes = std::move(data);
     return true;
 }
 

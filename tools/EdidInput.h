@@ -3,6 +3,8 @@
 #ifndef KARVO2_TOOL_EDIDINPUT_H
 #define KARVO2_TOOL_EDIDINPUT_H
 
+#include "EdidText.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,9 +15,11 @@ namespace karvo2 {
 // and its hex text with separators about three times that.
 constexpr size_t kMaxEdidInputBytes = 1024 * 1024;
 
-// Reads `path` ("-" = standard input) and turns hex text into bytes. False with
-// a reason ("unreadable: ...", "not hex: ...") when that fails.
-bool readEdidInput(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
+// Reads `path` ("-" = standard input): raw binary is one EDID; text gives the
+// EDIDs it holds in any form EdidText.h reads (an ioreg listing of several
+// displays holds several). False with a reason ("unreadable: ...", "not hex: ...")
+// when the file holds none.
+bool readEdidInput(const std::string& path, std::vector<EdidPiece>* pieces, std::string* error);
 
 // Why `bytes` cannot be an EDID ("too short ...", "wrong header", "bad checksum ..."),
 // by the same rules the library's decoder applies; empty when they can.

@@ -148,7 +148,12 @@ int main(int argc, char** argv)
                          "Draw it on the CIE 1931 diagram into this SVG file")
             ->type_name("FILE");
 
-    CLI::App* edid = addCommand("edid", "Decode EDID files (raw binary or hex text; - is stdin)");
+    CLI::App* edid =
+        addCommand("edid", "Decode EDID files: binary, hex or what a Mac prints (- is stdin)");
+    edid->footer("Besides raw binary and hex text, a FILE may hold what Mac users paste: ioreg "
+                 "lines (\"IODisplayEDID\" = <00ff...>, or its 00000000: 00 FF ... dump), "
+                 "edid-decode's output, an xxd or hexdump -C dump, or system_profiler's 0x00FF... "
+                 "string. A FILE with several EDIDs gives FILE #1, FILE #2, ...");
     std::vector<std::string> edidFiles;
     edid->add_option("FILE", edidFiles, "EDID files")->type_name("")->required();
     edid->add_flag("--json", json, "Print one JSON document");
