@@ -9,7 +9,8 @@
 # Mac build uses. The result links but cannot run here: the sysroot's C headers,
 # the framework headers (macsim's) and the .tbd stubs stand in for the macOS SDK.
 #
-# Requires clang-14, lld-14 (ld64.lld), llvm-14 (llvm-lipo) and libc++-14-dev.
+# Requires clang-14, lld-14 (ld64.lld), llvm-14 (llvm-lipo) and libc++-14-dev; the
+# tool also libcli11-dev and nlohmann-json3-dev.
 
 set(CMAKE_SYSTEM_NAME Darwin)
 # Darwin 15 is OS X 10.11, the oldest macOS the library supports.
@@ -26,6 +27,13 @@ endforeach()
 set(CMAKE_AR "${KA_MACOS_LLVM_ROOT}/bin/llvm-ar")
 set(CMAKE_RANLIB "${KA_MACOS_LLVM_ROOT}/bin/llvm-ranlib")
 set(CMAKE_INSTALL_NAME_TOOL "${KA_MACOS_LLVM_ROOT}/bin/llvm-install-name-tool")
+# Static archives of universal objects, with their symbol index: libtool's
+# job on a Mac, llvm-libtool-darwin's here.
+foreach(lang C CXX OBJCXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "${KA_MACOS_LLVM_ROOT}/bin/llvm-libtool-darwin -static -o <TARGET> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "")
+  set(CMAKE_${lang}_ARCHIVE_FINISH "")
+endforeach()
 
 get_filename_component(_ka_source_dir "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(CMAKE_OSX_SYSROOT "${_ka_source_dir}/tests/macos/sysroot" CACHE PATH "Darwin-shaped sysroot" FORCE)
@@ -57,8 +65,20 @@ foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld -B${_ka_tool_dir}")
 endforeach()
 
-# Only the sysroot: nothing of the Linux host may leak into the Mac build.
-set(CMAKE_FIND_ROOT_PATH "${CMAKE_OSX_SYSROOT}")
+# The tool's header-only libraries, CLI11 and nlohmann-json, are the host's
+# Debian packages, seen through a folder that holds them alone, so that their
+# CMake packages resolve while no other host header can be found.
+set(_ka_header_root "${CMAKE_BINARY_DIR}/ka-header-libraries")
+foreach(_ka_entry include/CLI include/nlohmann share/cmake/CLI11 share/cmake/nlohmann_json)
+  if(EXISTS "/usr/${_ka_entry}" AND NOT EXISTS "${_ka_header_root}/usr/${_ka_entry}")
+    get_filename_component(_ka_parent "${_ka_header_root}/usr/${_ka_entry}" DIRECTORY)
+    file(MAKE_DIRECTORY "${_ka_parent}")
+    file(CREATE_LINK "/usr/${_ka_entry}" "${_ka_header_root}/usr/${_ka_entry}" SYMBOLIC)
+  endif()
+endforeach()
+
+# Only the sysroot and those two: nothing else of the Linux host may leak in.
+set(CMAKE_FIND_ROOT_PATH "${CMAKE_OSX_SYSROOT}" "${_ka_header_root}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

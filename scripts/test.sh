@@ -207,7 +207,7 @@ EOF
 }
 
 stage_macos() {
-    header "macOS build with LLVM: x86-64 (10.11) + arm64 (11.0), linked and checked, not run"
+    header "macOS build with LLVM: libkarvo2 and karvo2, x86-64 (10.11) + arm64 (11.0), linked, not run"
     local b=$builds/macos sysroot=$root/tests/macos/sysroot
     local llvm=/usr/lib/llvm-14/bin
     run macos-configure cmake --preset macos -B "$b" "${configure_args[@]}"
@@ -241,6 +241,11 @@ stage_macos() {
     note "libkarvo2.dylib ($("$llvm/llvm-lipo" -archs "$b/libs/libkarvo2.dylib" | xargs)):" \
          "install name, versions, minimum OS, loads, undefined symbols and" \
          "$(grep -c . tests/abi/exported-symbols.txt) exports checked"
+    for arch in x86_64:10.11 arm64:11.0; do
+        run "macos-check-tool-${arch%%:*}" python3 tests/macos/check-macho.py tool \
+            "$b/bin/karvo2" --arch "${arch%%:*}" --minos "${arch##*:}"
+    done
+    note "karvo2 ($("$llvm/llvm-lipo" -archs "$b/bin/karvo2" | xargs)): minimum OS, loads and undefined symbols checked"
 
     # A second opinion on the Objective-C++: GNUstep's AppKit declarations.
     run macos-gnustep "$llvm/clang++" -fsyntax-only -x objective-c++ -std=c++17 -Werror -Wall -Wextra \

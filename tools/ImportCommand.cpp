@@ -4,8 +4,7 @@
 
 #include "AtomicFile.h"
 #include "Session.h"
-
-#include <macsim/macsim.h>
+#include "World.h"
 
 #include <iostream>
 
@@ -14,19 +13,15 @@ namespace karvo2 {
 int runImport(const std::vector<std::string>& files, const GlobalOptions& options)
 {
     std::string error;
-    if (!loadWorlds(files, &error) || !writeFileAtomically(
-                                          options.saveFile,
-                                          [](const std::string& temp, std::string* reason) {
-                                              return macsim::saveWorldFile(temp, reason);
-                                          },
-                                          &error)) {
+    if (!loadWorlds(files, &error) ||
+        !writeFileAtomically(
+            options.saveFile,
+            [](const std::string& temp, std::string* reason) { return saveWorld(temp, reason); },
+            &error)) {
         reportError(error);
         return kExitError;
     }
-    const macsim::World& world = macsim::world();
-    std::cout << "wrote " << options.saveFile << ": " << world.displays.size() << " display"
-              << (world.displays.size() == 1 ? "" : "s") << ", " << world.services.size()
-              << " service" << (world.services.size() == 1 ? "" : "s") << '\n';
+    std::cout << "wrote " << options.saveFile << ": " << worldSummary() << '\n';
     return kExitOk;
 }
 

@@ -5,7 +5,6 @@
 #include "TextTable.h"
 
 #include <CoreGraphics/CoreGraphics.h>
-#include <macsim/macsim.h>
 
 #include <cstdio>
 
@@ -18,20 +17,6 @@ std::string fixed(double v, int decimals)
     return text;
 }
 
-EnumerationEvidence findScreens()
-{
-    const bool wasOn = macsim::journalEnabled();
-    macsim::clearJournal();
-    macsim::setJournalEnabled(true);
-    KaFindScreens();
-    EnumerationEvidence evidence;
-    for (const std::string& id : macsim::argsOf("CoreDisplay_DisplayCreateInfoDictionary"))
-        evidence.coreDisplayAsked.insert(static_cast<uint32_t>(std::stoul(id, nullptr, 0)));
-    macsim::setJournalEnabled(wasOn);
-    macsim::clearJournal();
-    return evidence;
-}
-
 std::string sourceOfRecord(bool hasEdid, const EdidFacts& edid, uint32_t displayId,
                            const std::string& location, const EnumerationEvidence& evidence)
 {
@@ -39,12 +24,13 @@ std::string sourceOfRecord(bool hasEdid, const EdidFacts& edid, uint32_t display
         return "none";
     if (edid.byteCount > 0)
         return "IOKit EDID";
+    if (!evidence.observed)
+        return "unknown";
     if (evidence.coreDisplayAsked.count(displayId))
         return "CoreDisplay";
-    for (const macsim::Service& service : macsim::world().services)
-        if (!location.empty() && service.path == location &&
-            (service.className == "AppleCLCD2" || service.className == "IOMobileFramebufferShim"))
-            return service.className;
+    const auto framebuffer = evidence.framebufferClasses.find(location);
+    if (!location.empty() && framebuffer != evidence.framebufferClasses.end())
+        return framebuffer->second;
     return "unknown";
 }
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -37,14 +38,16 @@ struct ScreenFacts {
     uint32_t gammaCapacity = 0; // entries of the hardware table, 0 when none
 };
 
-// Which displays CoreDisplay was asked about during the last enumeration.
+// What could be seen of the last enumeration besides the C interface
+// (findScreens() in World.h fills it).
 struct EnumerationEvidence {
+    // False on a Mac, where the calls the library makes cannot be watched.
+    bool observed = false;
+    // The displays CoreDisplay was asked about.
     std::set<uint32_t> coreDisplayAsked;
+    // Registry path -> class, for the "AppleCLCD2" and "IOMobileFramebufferShim" services.
+    std::map<std::string, std::string> framebufferClasses;
 };
-
-// Enumerates the screens (KaFindScreens) with macsim's journal on, and
-// returns what it saw, for sourceOfRecord().
-EnumerationEvidence findScreens();
 
 // Reads one screen; `index` is its place in the list.
 ScreenFacts readScreen(KaScreen* screen, uint32_t index, const EnumerationEvidence& evidence);
@@ -56,7 +59,8 @@ ScreenFacts readScreen(KaScreen* screen, uint32_t index, const EnumerationEviden
 //   asked only when the earlier sources gave nothing.
 // - "AppleCLCD2" / "IOMobileFramebufferShim": no bytes, CoreDisplay not asked, and
 //   the screen's location is the registry path of a service of that class.
-// - "none": the screen has no record; "unknown" when nothing above fits.
+// - "none": the screen has no record; "unknown" when nothing above fits, and
+//   on a Mac for every record without bytes (nothing was observed).
 std::string sourceOfRecord(bool hasEdid, const EdidFacts& edid, uint32_t displayId,
                            const std::string& location, const EnumerationEvidence& evidence);
 

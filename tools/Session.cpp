@@ -1,13 +1,8 @@
-// Session.cpp - world loading, trace, enumeration and --save.
+// Session.cpp - the session of one command: world, trace, enumeration, --save.
 #include "Session.h"
 
 #include "AtomicFile.h"
-#include "DemoWorld.h"
-
-#include "Commands.h"
-
-#include <macsim/dumps.h>
-#include <macsim/macsim.h>
+#include "World.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -41,61 +36,6 @@ bool openableFile(const std::string& path, std::string* reason, bool regularOnly
     return true;
 }
 
-namespace {
-bool g_partialWorld = false;
-} // namespace
-
-bool worldIsPartial()
-{
-    return g_partialWorld;
-}
-
-bool loadWorlds(const std::vector<std::string>& files, std::string* error)
-{
-    g_partialWorld = false;
-    macsim::reset();
-    std::vector<macsim::DumpFile> dumps;
-    for (const std::string& path : files) {
-        macsim::DumpFile dump{path, std::string()};
-        std::string reason;
-        if (!macsim::readDumpFile(path, &dump.text, &reason)) {
-            *error = "cannot load world " + path + ": " + reason;
-            return false;
-        }
-        const macsim::DumpKind kind = macsim::detectDumpKind(dump.text);
-        if (files.size() == 1 && kind == macsim::DumpKind::WorldFile) {
-            if (!macsim::loadWorldFile(path, &reason)) {
-                // macsim's reasons may start with the path, which the line already names.
-                if (reason.rfind(path + ": ", 0) == 0)
-                    reason.erase(0, path.size() + 2);
-                *error = "cannot load world " + path + ": " + reason;
-                return false;
-            }
-            return true;
-        }
-        if (kind == macsim::DumpKind::Unknown) {
-            *error = "cannot load world " + path +
-                     ": not an XML property list (a world file), nor an ioreg or "
-                     "system_profiler dump";
-            return false;
-        }
-        dumps.push_back(std::move(dump));
-    }
-    macsim::ImportReport report;
-    std::string reason;
-    if (!macsim::worldFromDumps(dumps, &report, &reason)) {
-        *error = "cannot load world " + reason;
-        return false;
-    }
-    for (const std::string& line : report.invented)
-        reportError("note: " + line);
-    for (const std::string& line : report.warnings)
-        reportError("warning: " + line);
-    g_partialWorld = !report.warnings.empty();
-    macsim::installWorld(std::move(report.world));
-    return true;
-}
-
 Session::~Session()
 {
     if (m_opened)
@@ -104,22 +44,19 @@ Session::~Session()
 
 bool Session::open(std::string* error)
 {
-    if (m_options.worldFiles.empty()) {
-        buildDemoWorld();
-    } else {
-        bool loaded = false;
-        try {
-            loaded = loadWorlds(m_options.worldFiles, error);
-        } catch (const std::bad_alloc&) {
-            // A world too large for the memory the process may have.
-            std::string names;
-            for (const std::string& file : m_options.worldFiles)
-                names += (names.empty() ? "" : ", ") + file;
-            *error = "cannot load world " + names + ": not enough memory";
-        }
-        if (!loaded)
-            return false;
+    // No files: the demo Mac (on a Mac, the real displays).
+    bool loaded = false;
+    try {
+        loaded = loadWorlds(m_options.worldFiles, error);
+    } catch (const std::bad_alloc&) {
+        // A world too large for the memory the process may have.
+        std::string names;
+        for (const std::string& file : m_options.worldFiles)
+            names += (names.empty() ? "" : ", ") + file;
+        *error = "cannot load world " + names + ": not enough memory";
     }
+    if (!loaded)
+        return false;
     // The stand-in logging library prints each message to stderr with this set;
     // it reads it when the library first logs, during the first enumeration.
     if (m_options.trace)
@@ -159,7 +96,7 @@ bool Session::saveIfAsked(std::string* error) const
     return writeFileAtomically(
         m_options.saveFile,
         [](const std::string& temp, std::string* reason) {
-            if (macsim::saveWorldFile(temp, reason))
+            if (saveWorld(temp, reason))
                 return true;
             // The line names the file asked for, not the temporary one.
             const std::string prefix = temp + ": cannot write the file: ";

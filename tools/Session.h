@@ -10,15 +10,6 @@
 
 namespace karvo2 {
 
-// Loads the world the files describe: one world file as it is, or a world
-// built from dumps, whose made-up values and warnings go to stderr, one line
-// each. False with a one-line error.
-bool loadWorlds(const std::vector<std::string>& files, std::string* error);
-
-// Whether the last loadWorlds read a dump only in part (it was cut off): the
-// command still answers from what was read, and the tool then exits 2.
-bool worldIsPartial();
-
 // Whether `path` opens for reading and is not a folder (with `regularOnly`,
 // nor a device or pipe either); false with a reason.
 bool openableFile(const std::string& path, std::string* reason, bool regularOnly = false);

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ScreenReport.h"
 #include "Session.h"
+#include "World.h"
 
 #include <CLI/CLI.hpp>
 
@@ -52,10 +53,12 @@ std::string versionText()
 int main(int argc, char** argv)
 {
     using namespace karvo2;
-    CLI::App app{
-        "karvo2 - what libkarvo2 tells an application about its displays.\n"
-        "Runs on the built-in demo Mac unless --world names a world file or a Mac's dumps.",
-        "karvo2"};
+    CLI::App app{std::string("karvo2 - what libkarvo2 tells an application about its displays.\n") +
+                     (kSimulatedWorlds
+                          ? "Runs on the built-in demo Mac unless --world names a world file "
+                            "or a Mac's dumps."
+                          : "Runs over this Mac's own displays."),
+                 "karvo2"};
     app.require_subcommand(1, 1);
     GlobalOptions global;
     CLI::Option* worldOption =
@@ -174,6 +177,16 @@ int main(int argc, char** argv)
 
     try {
         app.parse(argc, argv);
+        // On a Mac the tool reads the real displays: there is no world to load,
+        // and only capture writes one.
+        if (!kSimulatedWorlds && worldOption->count() > 0)
+            throw CLI::ValidationError(
+                "--world needs the simulated Mac; on a Mac karvo2 reads the real displays");
+        if (!kSimulatedWorlds && saveOption->count() > 0 && !capture->parsed())
+            throw CLI::ValidationError(
+                "--save writes a simulated world; on a Mac only capture writes one");
+        if (!kSimulatedWorlds && import->parsed())
+            throw CLI::ValidationError("import builds a simulated world; on a Mac there is none");
         if (import->parsed() && saveOption->count() == 0)
             throw CLI::ValidationError("import needs --save WORLD, the world file to write");
         if (import->parsed() && worldOption->count() > 0)

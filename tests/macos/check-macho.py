@@ -41,6 +41,8 @@ LIBRARY_LOADS = {
 }
 TOOL_LOADS = {
     INSTALL_NAME,
+    FRAMEWORKS + "/ApplicationServices.framework/Versions/A/ApplicationServices",
+    FRAMEWORKS + "/CoreFoundation.framework/Versions/A/CoreFoundation",
     FRAMEWORKS + "/CoreGraphics.framework/Versions/A/CoreGraphics",
     "/usr/lib/libSystem.B.dylib",
     "/usr/lib/libc++.1.dylib",

@@ -77,6 +77,8 @@ int wctomb(char*, wchar_t);
 int setenv(const char*, const char*, int);
 int unsetenv(const char*);
 int mkstemp(char*);
+/* The variant that also accepts a null buffer carries Darwin's extension suffix. */
+char* realpath(const char* __restrict, char* __restrict) __asm("_realpath$DARWIN_EXTSN");
 __END_DECLS
 
 #include <xlocale/_stdlib.h>
