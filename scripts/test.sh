@@ -248,12 +248,18 @@ stage_macos() {
     note "karvo2 ($("$llvm/llvm-lipo" -archs "$b/bin/karvo2" | xargs)): minimum OS, loads and undefined symbols checked"
 
     # A second opinion on the Objective-C++: GNUstep's AppKit declarations.
-    run macos-gnustep "$llvm/clang++" -fsyntax-only -x objective-c++ -std=c++17 -Werror -Wall -Wextra \
-        -fobjc-runtime=gcc -fobjc-exceptions -fconstant-string-class=NSConstantString \
-        -DGNUSTEP -DGNUSTEP_BASE_LIBRARY=1 -DGNU_GUI_LIBRARY=1 -DGNU_RUNTIME=1 \
-        -I/usr/include/GNUstep -idirafter "$(gcc -print-file-name=include)" \
-        -Iinclude -I"$b/include" -Isrc src/screen/mac/KaObjcScreen.mm
-    note "src/screen/mac/KaObjcScreen.mm also compiles against GNUstep's AppKit"
+    local gnustep=("$llvm/clang++" -fsyntax-only -x objective-c++ -std=c++17 -Werror -Wall -Wextra
+                   -fobjc-runtime=gcc -fobjc-exceptions -fconstant-string-class=NSConstantString
+                   -DGNUSTEP -DGNUSTEP_BASE_LIBRARY=1 -DGNU_GUI_LIBRARY=1 -DGNU_RUNTIME=1
+                   -I/usr/include/GNUstep -idirafter "$(gcc -print-file-name=include)"
+                   -I"$b/include")
+    run macos-gnustep-library "${gnustep[@]}" -Iinclude -Isrc src/screen/mac/KaObjcScreen.mm
+    local mm="src/screen/mac/KaObjcScreen.mm compiles"
+    if [ -f tools/CaptureScreens.mm ]; then
+        run macos-gnustep-tool "${gnustep[@]}" -Iinclude -Itools -Imacsim/include tools/CaptureScreens.mm
+        mm="src/screen/mac/KaObjcScreen.mm and tools/CaptureScreens.mm compile"
+    fi
+    note "$mm against GNUstep's AppKit too"
 }
 
 

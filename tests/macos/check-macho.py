@@ -13,7 +13,8 @@ exactly the libraries it loads; and no object file of the library defines a
 visible symbol that the export list then has to hide.
 
 tool: the minimum macOS is V; it loads libkarvo2 by its install name and
-otherwise only system libraries; every undefined symbol is bound to one of them.
+otherwise only the library's system libraries; every undefined symbol is bound
+to one of them.
 
 Prints one line per check; exits 1 with the differences on the first failure.
 """
@@ -39,14 +40,8 @@ LIBRARY_LOADS = {
     "/usr/lib/libc++.1.dylib",
     "/usr/lib/libobjc.A.dylib",
 }
-TOOL_LOADS = {
-    INSTALL_NAME,
-    FRAMEWORKS + "/ApplicationServices.framework/Versions/A/ApplicationServices",
-    FRAMEWORKS + "/CoreFoundation.framework/Versions/A/CoreFoundation",
-    FRAMEWORKS + "/CoreGraphics.framework/Versions/A/CoreGraphics",
-    "/usr/lib/libSystem.B.dylib",
-    "/usr/lib/libc++.1.dylib",
-}
+# The tool asks the same frameworks itself (the capture command), and loads the library.
+TOOL_LOADS = LIBRARY_LOADS | {INSTALL_NAME}
 
 
 def run(*args):
