@@ -156,15 +156,20 @@ stage_valgrind() {
         # A few real EDIDs are damaged, so the tool itself exits non-zero; only
         # valgrind's own exit code and reports count here.
         current_log=$logs/valgrind-edid.log
-        local status=0
-        "${vg[@]}" "$tool" edid --json "$shared"/edid/real/* >"$current_log" 2>&1 || status=$?
+        local status=0 pasted=()
+        # And what Mac users paste: ioreg listings and their hex dumps.
+        shopt -s nullglob
+        pasted=("$shared"/macos-dumps/intel-iodisplay/*)
+        shopt -u nullglob
+        "${vg[@]}" "$tool" edid --json "$shared"/edid/real/* "${pasted[@]}" >"$current_log" 2>&1 ||
+            status=$?
         if [ "$status" -eq 99 ] || grep -qE '^==[0-9]+==' "$current_log"; then
             echo "-- FAILED: valgrind found errors or leaks in: karvo2 edid --json $shared/edid/real/*" >&2
             grep -E '^==[0-9]+==' "$current_log" | head -n 60 >&2
             exit 1
         fi
         runs=$((runs + 1))
-        note "edid: $(find "$shared/edid/real" -type f | wc -l) real EDIDs in one run"
+        note "edid: $(find "$shared/edid/real" -type f | wc -l) real EDIDs and ${#pasted[@]} pasted dumps in one run"
     else
         note "edid: skipped (no $shared/edid/real)"
     fi

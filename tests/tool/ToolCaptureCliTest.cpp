@@ -73,6 +73,27 @@ TEST(ToolCapture, ReplayShowsWhatTheCapturedWorldShows)
     }
 }
 
+TEST(ToolCapture, ReplayOfACapturedRealDumpShowsTheSame)
+{
+    // Real registries: 64-bit numbers, long data, deep property trees.
+    const std::string dumps = std::string(KA_SHARED_DIR) + "/macos-dumps/";
+    const std::string files[] = {dumps + "applesilicon-ioreg/glpi-agent-resources-AppleCLCD2-2.txt",
+                                 dumps + "intel-iodisplay/glpi-agent-resources-AppleDisplay.txt"};
+    if (!fileExists(files[0]))
+        GTEST_SKIP() << "no shared macOS dumps at " << dumps;
+    for (const std::string& dump : files) {
+        SCOPED_TRACE(dump);
+        ScratchDir dir;
+        const ToolRun capture = runTool(dir, worldArgument(dump) + "capture --save capture.plist");
+        ASSERT_EQ(capture.status, 0) << capture.err;
+        const ToolRun original = runTool(dir, worldArgument(dump) + "screens --json");
+        const ToolRun replay = runTool(dir, "--world capture.plist screens --json");
+        ASSERT_EQ(replay.status, 0) << replay.err;
+        EXPECT_EQ(replay.out, original.out);
+        EXPECT_EQ(replay.err, "");
+    }
+}
+
 TEST(ToolCapture, HelpSaysTheCaptureHoldsSerialNumbers)
 {
     ScratchDir dir;
