@@ -2,6 +2,8 @@
 // hosts without AppKit. KaObjcScreen.mm is the same logic in Objective-C++.
 #include "screen/mac/KaObjcScreen.h"
 
+#include "KaCGuard.h"
+
 #include <macsim/appkit.h>
 
 CFTypeRef KaObjcScreenGetNSScreen(uint32_t displayId)
@@ -28,13 +30,16 @@ CFTypeRef KaObjcScreenGetNSScreen(uint32_t displayId)
     return nullptr;
 }
 
+// Both exported queries answer their default when anything throws; the pool
+// is popped on every path.
 double KaObjcScreenGetScreenScale(uint32_t displayId)
 {
     void* pool = objc_autoreleasePoolPush();
-    double scale = kKaObjcScreenDefaultScale;
-    CFTypeRef screen = KaObjcScreenGetNSScreen(displayId);
-    if (screen != nullptr)
-        scale = MacsimNSScreenBackingScaleFactor(screen);
+    const double scale = ka::guardedCall(kKaObjcScreenDefaultScale, [&] {
+        CFTypeRef screen = KaObjcScreenGetNSScreen(displayId);
+        return screen != nullptr ? MacsimNSScreenBackingScaleFactor(screen)
+                                 : kKaObjcScreenDefaultScale;
+    });
     objc_autoreleasePoolPop(pool);
     return scale;
 }
@@ -42,10 +47,12 @@ double KaObjcScreenGetScreenScale(uint32_t displayId)
 uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId)
 {
     void* pool = objc_autoreleasePoolPush();
-    uint32_t depth = kKaObjcScreenDefaultColorDepth;
-    CFTypeRef screen = KaObjcScreenGetNSScreen(displayId);
-    if (screen != nullptr)
-        depth = static_cast<uint32_t>(NSBitsPerPixelFromDepth(MacsimNSScreenDepth(screen)));
+    const uint32_t depth = ka::guardedCall(kKaObjcScreenDefaultColorDepth, [&] {
+        CFTypeRef screen = KaObjcScreenGetNSScreen(displayId);
+        return screen != nullptr
+                   ? static_cast<uint32_t>(NSBitsPerPixelFromDepth(MacsimNSScreenDepth(screen)))
+                   : kKaObjcScreenDefaultColorDepth;
+    });
     objc_autoreleasePoolPop(pool);
     return depth;
 }

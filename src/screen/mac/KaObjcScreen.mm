@@ -2,6 +2,8 @@
 // logic over macsim for other hosts.
 #include "screen/mac/KaObjcScreen.h"
 
+#include "KaCGuard.h"
+
 #import <AppKit/AppKit.h>
 
 NSScreen* KaObjcScreenGetNSScreen(uint32_t displayId)
@@ -19,24 +21,29 @@ NSScreen* KaObjcScreenGetNSScreen(uint32_t displayId)
     return nil;
 }
 
+// Both exported queries answer their default when anything throws.
 double KaObjcScreenGetScreenScale(uint32_t displayId)
 {
-    double scale = kKaObjcScreenDefaultScale;
-    @autoreleasepool {
-        NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
-        if (screen != nil)
-            scale = [screen backingScaleFactor];
-    }
-    return scale;
+    return ka::guardedCall(kKaObjcScreenDefaultScale, [&] {
+        double scale = kKaObjcScreenDefaultScale;
+        @autoreleasepool {
+            NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
+            if (screen != nil)
+                scale = [screen backingScaleFactor];
+        }
+        return scale;
+    });
 }
 
 uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId)
 {
-    uint32_t depth = kKaObjcScreenDefaultColorDepth;
-    @autoreleasepool {
-        NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
-        if (screen != nil)
-            depth = static_cast<uint32_t>(NSBitsPerPixelFromDepth([screen depth]));
-    }
-    return depth;
+    return ka::guardedCall(kKaObjcScreenDefaultColorDepth, [&] {
+        uint32_t depth = kKaObjcScreenDefaultColorDepth;
+        @autoreleasepool {
+            NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
+            if (screen != nil)
+                depth = static_cast<uint32_t>(NSBitsPerPixelFromDepth([screen depth]));
+        }
+        return depth;
+    });
 }
