@@ -27,7 +27,7 @@ int runCapture(const GlobalOptions& options)
         return kExitError;
     }
     for (const std::string& note : capture.notes)
-        std::cerr << "capture: " << note << '\n';
+        reportError("note: " + note);
     auto counted = [](size_t n, const char* what) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
     };

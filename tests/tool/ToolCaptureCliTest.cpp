@@ -94,6 +94,24 @@ TEST(ToolCapture, ReplayOfACapturedRealDumpShowsTheSame)
     }
 }
 
+TEST(ToolCapture, WhatIsNotRecordedIsNotedOneLineEach)
+{
+    // A table too large to read: the capture says so and keeps the identity ramp.
+    ScratchDir dir;
+    writeText(dir.file("big.plist"), "<plist version=\"1.0\"><dict><key>Displays</key><array><dict>"
+                                     "<key>ID</key><integer>1</integer>"
+                                     "<key>GammaCapacity</key><integer>100000</integer>"
+                                     "</dict></array></dict></plist>");
+    const ToolRun capture = runTool(dir, "--world big.plist capture --save capture.plist");
+    ASSERT_EQ(capture.status, 0) << capture.err;
+    EXPECT_EQ(capture.errLines(),
+              std::vector<std::string>{"karvo2: note: display 0x00000001: a gamma table of "
+                                       "100000 entries is not read; the capture holds the "
+                                       "identity ramp"});
+    EXPECT_EQ(runTool(dir, "--world capture.plist screens --json").out,
+              runTool(dir, "--world big.plist screens --json").out);
+}
+
 TEST(ToolCapture, HelpSaysTheCaptureHoldsSerialNumbers)
 {
     ScratchDir dir;
