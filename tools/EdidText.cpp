@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace karvo2 {
@@ -331,6 +332,87 @@ std::vector<EdidPiece> ioregProperties(const std::vector<string_view>& lines)
     return pieces;
 }
 
+// ---- property lists: ioreg -a, system_profiler -xml ----
+
+int base64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    return c == '+' ? 62 : c == '/' ? 63 : -1;
+}
+
+// The bytes of a property list's <data> text (base64, blanks anywhere).
+EdidPiece base64Piece(string_view text, const std::string& where)
+{
+    EdidPiece p;
+    uint32_t bits = 0;
+    int held = 0;
+    size_t digits = 0, padding = 0;
+    for (char c : text) {
+        if (isBlank(c) || c == '\n')
+            continue;
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        const int v = base64Value(c);
+        if (v < 0 || padding > 0) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            char shown[16];
+            std::snprintf(shown, sizeof shown, u >= 0x20 && u < 0x7f ? "'%c'" : "byte 0x%02X", u);
+            return failedPiece(where + " is not base64: unexpected " + shown);
+        }
+        ++digits;
+        bits = bits << 6 | static_cast<uint32_t>(v);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            p.bytes.push_back(static_cast<uint8_t>(bits >> held));
+        }
+    }
+    if ((digits + padding) % 4 != 0 || padding > 2)
+        return failedPiece(where + " is not base64: " + std::to_string(digits + padding) +
+                           " digits, not a multiple of four");
+    return p;
+}
+
+// Every <key>IODisplayEDID</key> (ioreg -a) or <key>_spdisplays_edid</key>
+// (system_profiler -xml) followed by its <data>.
+std::vector<EdidPiece> plistData(string_view text)
+{
+    std::vector<EdidPiece> pieces;
+    for (const string_view key :
+         {string_view("<key>IODisplayEDID</key>"), string_view("<key>_spdisplays_edid</key>")}) {
+        size_t line = 1, counted = 0; // lines up to `counted`
+        for (size_t at = text.find(key); at != string_view::npos;
+             at = text.find(key, at + key.size())) {
+            for (; counted < at; ++counted)
+                line += text[counted] == '\n';
+            const std::string where = "the " + std::string(key.substr(5, key.size() - 11)) +
+                                      " data on line " + std::to_string(line);
+            string_view value = text.substr(at + key.size());
+            while (!value.empty() && (isBlank(value.front()) || value.front() == '\n'))
+                value.remove_prefix(1);
+            if (value.substr(0, 6) != "<data>") {
+                if (value.substr(0, 8) != "<string>") // system_profiler's 0x strings
+                    pieces.push_back(failedPiece(where + " is not <data>"));
+                continue;
+            }
+            const size_t close = value.find("</data>");
+            if (close == string_view::npos) {
+                pieces.push_back(failedPiece(where + " is not closed by </data> (cut off?)"));
+                continue;
+            }
+            pieces.push_back(base64Piece(value.substr(6, close - 6), where));
+        }
+    }
+    return pieces;
+}
+
 // ---- edid-decode ----
 
 // The hex block of each "edid-decode (hex):" title: the hex lines after it, up
@@ -397,6 +479,8 @@ bool readEdidText(const char* text, size_t size, std::vector<EdidPiece>* pieces,
         return true;
     }
     *pieces = ioregProperties(lines);
+    if (pieces->empty())
+        *pieces = plistData(all);
     if (pieces->empty())
         *pieces = edidDecodeBlocks(lines);
     if (pieces->empty())

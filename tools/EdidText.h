@@ -6,6 +6,8 @@
 //   - edid-decode's own output: the hex block under "edid-decode (hex):";
 //   - hex dumps with offsets: ioreg's and xxd's "00000000: 00ff ...", and
 //     hexdump -C's "00000000  00 ff ... |...|", with or without their characters;
+//   - property lists: <key>IODisplayEDID</key> (ioreg -a) or
+//     <key>_spdisplays_edid</key> (system_profiler -xml) with their <data>;
 //   - system_profiler's "0x00FF..." strings inside its text, XML or JSON.
 // Pure: no I/O. Used for `karvo2 edid` on every host, so it needs no macsim.
 #ifndef KARVO2_TOOL_EDIDTEXT_H

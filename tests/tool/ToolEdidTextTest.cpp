@@ -48,6 +48,27 @@ std::vector<uint8_t> slice(const std::vector<uint8_t>& b, size_t from, size_t co
                                 b.begin() + static_cast<long>(std::min(b.size(), from + count)));
 }
 
+// Base64 as property lists write <data>, broken every `width` characters (0: never).
+std::string base64(const std::vector<uint8_t>& b, size_t width)
+{
+    static const char* const kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < b.size(); i += 3) {
+        const uint32_t n = static_cast<uint32_t>(b[i]) << 16 |
+                           (i + 1 < b.size() ? b[i + 1] << 8 : 0) |
+                           (i + 2 < b.size() ? b[i + 2] : 0);
+        for (size_t k = 0; k < 4; ++k)
+            text += k <= (b.size() - i) ? kDigits[(n >> (18 - 6 * k)) & 63] : '=';
+    }
+    if (width == 0)
+        return text;
+    std::string broken;
+    for (size_t i = 0; i < text.size(); i += width)
+        broken += text.substr(i, width) + "\n\t";
+    return broken;
+}
+
 // ioreg's hex-dump form: 32 bytes a line, upper case, then the characters.
 std::string ioregDump(const std::vector<uint8_t>& b, const std::string& indent)
 {
@@ -94,6 +115,9 @@ TEST(EdidText, ReadsEveryFormWhole)
         {"system_profiler JSON", "  \"_spdisplays_edid\" : \"0x" + hex(e, "", true) + "\",\n"},
         {"system_profiler XML", "<key>_spdisplays_edid</key>\n<string>0x" + hex(e) + "</string>"},
         {"system_profiler text", "        EDID: 0x" + hex(e) + "\n        Mirror: Off\n"},
+        {"ioreg -a", "<dict>\n\t<key>IODisplayEDID</key>\n\t<data>\n\t" + base64(e, 40) +
+                         "\n\t</data>\n\t<key>DisplayVendorID</key>\n\t<integer>4268</integer>\n"},
+        {"system_profiler -xml", "<key>_spdisplays_edid</key><data>" + base64(e, 0) + "</data>"},
     };
     for (const auto& f : forms) {
         const std::vector<EdidPiece> pieces = read(f.text);
@@ -178,6 +202,13 @@ TEST(EdidText, BrokenFormsGetAReason)
         {"edid-decode (hex):\n\n----------------\n", "edid-decode's output on line 1 holds no hex"},
         {"  \"_spdisplays_edid\" : \"0x00ffffffffffff00a\"", "the 0x string at offset 24: not hex"},
         {"Block 0, Base EDID:\n  Manufacturer: DEL\n", "edid-decode's decoded text holds no bytes"},
+        {"<key>IODisplayEDID</key>\n<data>AP//*///</data>",
+         "the IODisplayEDID data on line 1 is not base64: unexpected '*'"},
+        {"<key>IODisplayEDID</key><data>AP///", "the IODisplayEDID data on line 1 is not closed"},
+        {"\n<key>IODisplayEDID</key><data>AP8</data>",
+         "the IODisplayEDID data on line 2 is not base64: 3 digits"},
+        {"<key>IODisplayEDID</key><integer>1</integer>",
+         "the IODisplayEDID data on line 1 is not <data>"},
         {"hello", "not hex: unexpected 'h' at line 1, column 1"},
         {"    \"IODisplayEDID\" = {length = 256, bytes = 0x00ffffff ffffff00 ... }",
          "the IODisplayEDID value on line 1 is not data"},
