@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchLutFloor.h"
 #include "KaScreen.h"
 
 namespace {
@@ -30,8 +31,8 @@ void ConvertLut(benchmark::State& state, size_t from, size_t to)
     state.counters["per"] = 1;
 }
 
-// Nearest entry by a 16.16 fixed-point step: one read and one write per output
-// entry, into storage that is not filled first.
+// The output allocated, then one read and one write per output entry
+// (BenchLutFloor.cpp), into storage that is not filled first.
 void ConvertLutFloor(benchmark::State& state, size_t from, size_t to)
 {
     const std::vector<double> table = ramp(from);
@@ -41,9 +42,7 @@ void ConvertLutFloor(benchmark::State& state, size_t from, size_t to)
         const double* in = table.data();
         benchmark::DoNotOptimize(in);
         std::unique_ptr<double[]> result(new double[m]);
-        const size_t step = ((n - 1) << 16) / (m - 1);
-        for (size_t i = 0; i < m; ++i)
-            result[i] = in[(i * step) >> 16];
+        kabench::resampleFloor(in, n, result.get(), m);
         benchmark::DoNotOptimize(result.get());
         benchmark::ClobberMemory();
     }

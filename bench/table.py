@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Prints the benchmark table: each figure beside its floor from the same run.
 
-table.py BENCH_JSON TOOL_JSON CORES
+table.py BENCH_JSON TOOL_JSON MACHINE
 BENCH_JSON is Google Benchmark's JSON output (with repetitions, medians are
-used); TOOL_JSON is hyperfine's export of the whole-process runs (may be absent).
+used); TOOL_JSON is hyperfine's export of the whole-process runs (may be absent);
+MACHINE says where it ran, e.g. "8 of 15 cores, pinned to CPUs 0-7".
 """
 import json
 import os
 import sys
 
-bench_json, tool_json, cores = sys.argv[1], sys.argv[2], sys.argv[3]
+bench_json, tool_json, machine = sys.argv[1], sys.argv[2], sys.argv[3]
 
 with open(bench_json) as f:
     bench = json.load(f)
@@ -123,8 +124,8 @@ def print_table(headers, body):
         print("  ".join("%-*s" % (w, str(c)) for w, c in zip(widths, row)))
 
 
-print("libkarvo2 benchmarks: %s cores, EDIDs: %s; medians of %s repetitions"
-      % (cores, corpus, bench.get("context", {}).get("ka_repetitions", "the")))
+print("libkarvo2 benchmarks: %s; EDIDs: %s; medians of %s repetitions"
+      % (machine, corpus, bench.get("context", {}).get("ka_repetitions", "the")))
 print()
 print_table(("figure", "measured", "floor", "ratio", "goal", "verdict"), rows)
 print()

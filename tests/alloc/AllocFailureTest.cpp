@@ -15,16 +15,19 @@
 #include "TwinMonitorWorlds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FailingNew.h"
 #include "KaEdid.h"
+#include "KaScreen.h"
 #include "KaScreenManagerMac.h"
 #include "libkarvo2.h"
 
@@ -327,6 +330,38 @@ TEST_F(AllocFailure, CreateEdidFromBytesAllocatesOnlyTheRecordAndItsBytes)
         EXPECT_EQ(counted, 2);
         KaReleaseEdid(edid);
         bytes.insert(bytes.end(), 128, 0); // an empty extension block sums to 0
+    }
+}
+
+// Resampling a gamma channel between lengths its thread has not used before
+// also computes and keeps their positions: a failure at any allocation reaches
+// the caller, and the calls after it, kept positions or not, give the table a
+// thread with nothing kept gives.
+TEST_F(AllocFailure, ConvertLutSizeWithNewLengths)
+{
+    const size_t lengths[][2] = {{256, 1031}, {1031, 256}, {5000, 4999}};
+    for (const auto& l : lengths) {
+        std::vector<double> table(l[0]);
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = std::sqrt(static_cast<double>(i) / static_cast<double>(l[0] - 1));
+        std::vector<double> expected;
+        std::thread([&] { expected = KaScreen::ConvertLutSize(table, l[1]); }).join();
+
+        std::vector<double> result;
+        sweep(
+            "KaScreen::ConvertLutSize " + std::to_string(l[0]) + " -> " + std::to_string(l[1]),
+            [&] { result = KaScreen::ConvertLutSize(table, l[1]); },
+            [&](Outcome outcome, long k) {
+                if (outcome == Outcome::Completed)
+                    EXPECT_EQ(result, expected) << "allocation " << k;
+                result.clear();
+                result.shrink_to_fit();
+            },
+            // The positions a run computes stay with the thread.
+            SweepRules{false, false});
+        EXPECT_EQ(KaScreen::ConvertLutSize(table, l[1]), expected) << "after the sweep";
+        if (HasFailure())
+            return;
     }
 }
 

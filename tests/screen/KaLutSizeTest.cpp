@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <ostream>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "KaScreen.h"
@@ -150,6 +152,41 @@ TEST(ConvertLutSizeRoundTrip, ReduceKeepsFirstAndLastAndEnlargeWritesEveryEntry)
         ASSERT_EQ(small.size(), m);
         EXPECT_EQ(small.front(), 0.0) << "size " << m;
         EXPECT_EQ(small.back(), 1.0) << "size " << m;
+    }
+}
+
+// Each thread keeps the positions of the last few length pairs it used. A
+// result must never depend on that: the same call gives the same table whether
+// the pair is new, kept, just pushed out by others, or too long to keep.
+TEST(ConvertLutSizeCache, ResultsDoNotDependOnEarlierCalls)
+{
+    const std::pair<size_t, size_t> lengths[] = {
+        {256, 1024}, {1024, 256}, {256, 4096}, {4096, 256},  {256, 257},
+        {300, 17},   {17, 300},   {2, 9},      {6000, 5000}, {5000, 6000}};
+    std::vector<Table> tables;
+    for (const auto& l : lengths) {
+        Table t = identityRamp(l.first);
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = t[i] * t[i] + (i % 3 == 0 ? 1e-3 : 0.0);
+        tables.push_back(t);
+    }
+    // Each pair once in a thread of its own, whose cache holds nothing else.
+    std::vector<Table> expected(tables.size());
+    for (size_t c = 0; c < tables.size(); ++c) {
+        std::thread([&, c] {
+            expected[c] = KaScreen::ConvertLutSize(tables[c], lengths[c].second);
+        }).join();
+    }
+    // Then in this thread: each pair again and again, in turns that keep it,
+    // push it out or mix it with the others.
+    const size_t count = sizeof lengths / sizeof lengths[0];
+    for (size_t round = 0; round < 4 * count; ++round) {
+        const size_t c = round < count ? round : (round * 7) % count;
+        for (size_t again = 0; again < 1 + round % 3; ++again) {
+            const Table result = KaScreen::ConvertLutSize(tables[c], lengths[c].second);
+            ASSERT_EQ(result, expected[c])
+                << lengths[c].first << " -> " << lengths[c].second << ", call " << round;
+        }
     }
 }
 
