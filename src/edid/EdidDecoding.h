@@ -87,7 +87,8 @@ inline void assignNumericSerial(uint32_t value, std::string& text)
     while (kDigitsMax - first < kDigitsMin) {
         digits[--first] = '0';
     }
-    text.assign(digits + first, kDigitsMax - first);
+    text.clear();
+    text.append(digits + first, kDigitsMax - first);
 }
 
 // --- Descriptors -------------------------------------------------------------

@@ -29,19 +29,19 @@ KaEdid* KaEdidParser::decode_bytes(const uint8_t* bytes, size_t size)
     edid->m_serialId = serialId(bytes);
     char letters[3];
     manufacturerLetters(edid->m_manufacturerId, letters);
-    edid->m_manufacturer.assign(letters, sizeof letters);
+    edid->m_manufacturer.append(letters, sizeof letters);
 
     // One walk over the descriptors gives the name, the serial text and the
     // best detailed timing; the texts are at most 13 bytes.
     const Descriptors found = scanDescriptors(bytes);
     const size_t serialLength = found.serial != nullptr ? descriptorTextLength(found.serial) : 0;
     if (serialLength != 0) {
-        edid->m_serial.assign(descriptorText(found.serial), serialLength);
+        edid->m_serial.append(descriptorText(found.serial), serialLength);
     } else {
         assignNumericSerial(edid->m_serialId, edid->m_serial);
     }
     if (found.name != nullptr) {
-        edid->m_product.assign(descriptorText(found.name), descriptorTextLength(found.name));
+        edid->m_product.append(descriptorText(found.name), descriptorTextLength(found.name));
     }
     edid->m_preferredResolution = chooseResolution(found.timing, findDisplayIdBlock(bytes, size));
     writeChromaticityPoints(bytes, edid->m_chromaticity);
