@@ -108,11 +108,16 @@ if os.path.exists(tool_json):
 
     floor = median("process floor (/bin/true per file)")
     peer = median("edid-decode, one process per file")
+    # The goal: the build tree's tool, one process per file, no slower than edid-decode.
+    goal_cmd = "karvo2 edid, one process per file"
     for cmd in order:
         m = median(cmd)
         vs_peer = "%.2fx" % (m / peer) if peer else "-"
         vs_floor = "%.2fx" % (m / floor) if floor else "-"
-        tool_rows.append((cmd, "%.3f s" % m, vs_peer, vs_floor))
+        goal, verdict = "-", "-"
+        if cmd == goal_cmd and peer:
+            goal, verdict = "<= 1x", "pass" if m <= peer else "MISS"
+        tool_rows.append((cmd, "%.3f s" % m, vs_peer, vs_floor, goal, verdict))
 
 
 def print_table(headers, body):
@@ -135,4 +140,5 @@ print_table(("source", "displays", "per update", "per display", "growth", "calls
 if tool_rows:
     print()
     print("karvo2 edid against edid-decode, whole processes over the same EDIDs (hyperfine medians)")
-    print_table(("command", "median", "vs edid-decode", "vs process floor"), tool_rows)
+    print_table(("command", "median", "vs edid-decode", "vs process floor", "goal", "verdict"),
+                tool_rows)
