@@ -1,8 +1,9 @@
-// Resamples arbitrary gamma tables with KaScreen::ConvertLutSize. Input layout:
-// one mode byte, two bytes of the new size (at most 4096), then the table. In
-// bounded mode each entry is a 16-bit fraction and every result must keep to
-// the table's range and map its ends onto its ends; otherwise entries are raw
-// doubles (NaN and infinities included) and only sizes and copies are checked.
+// Resamples arbitrary gamma tables with KaScreen::ConvertLutSize, which must
+// give, bit for bit, what a one-entry-at-a-time model of the resampling gives.
+// Input layout: one mode byte, two bytes of the new size (at most 4096), then
+// the table. In bounded mode each entry is a 16-bit fraction and every result
+// must keep to the table's range and map its ends onto its ends; otherwise
+// entries are raw doubles (NaN and infinities included).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -21,6 +22,55 @@ constexpr size_t kMaxEntries = 4096;
 bool sameDouble(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Equal bits, or both NaN (hosts differ in the NaNs their arithmetic makes).
+bool sameResult(double a, double b)
+{
+    return sameDouble(a, b) || (std::isnan(a) && std::isnan(b));
+}
+
+// The resampling one entry at a time, as its definition gives it: the model
+// the library's two-lane, cached form must agree with bit for bit.
+std::vector<double> model(const std::vector<double>& table, size_t m)
+{
+    const size_t n = table.size();
+    if (n == m)
+        return table;
+    std::vector<double> result(m, 0.0);
+    if (m == 0 || n == 0)
+        return result;
+    if (n == 1 || m == 1) {
+        result.assign(m, table[0]);
+        return result;
+    }
+    const double n1 = static_cast<double>(n - 1);
+    const double m1 = static_cast<double>(m - 1);
+    if (n > m) {
+        for (size_t i = 0; i < m; ++i) {
+            const double x = static_cast<double>(i) / m1 * n1;
+            const size_t k = std::min(static_cast<size_t>(x), n - 1);
+            const size_t k1 = std::min(k + 1, n - 1);
+            result[i] = (x - static_cast<double>(k)) * (table[k1] - table[k]) + table[k];
+        }
+        return result;
+    }
+    size_t p = 0;
+    double v = 0.0;
+    for (size_t j = 0; j < n; ++j) {
+        const double y = static_cast<double>(j) / n1 * m1 + 0.5;
+        const size_t k = std::min(static_cast<size_t>(y), m - 1);
+        result[k] = table[j];
+        if (p + 1 < k) {
+            const size_t gap = k - p;
+            const double step = (table[j] - v) / static_cast<double>(gap);
+            for (size_t t = 1; t < gap; ++t)
+                result[p + t] = static_cast<double>(t) * step + v;
+        }
+        p = k;
+        v = table[j];
+    }
+    return result;
 }
 
 } // namespace
@@ -50,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::vector<double> result = KaScreen::ConvertLutSize(table, newSize);
     FUZZ_CHECK(result.size() == newSize);
+    const std::vector<double> expected = model(table, newSize);
+    FUZZ_CHECK(std::equal(result.begin(), result.end(), expected.begin(), sameResult));
     FUZZ_CHECK(table.size() == input.size() &&
                std::equal(table.begin(), table.end(), input.begin(), sameDouble));
     if (table.size() == newSize)
