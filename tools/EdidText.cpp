@@ -280,8 +280,9 @@ bool wholeDump(const std::vector<string_view>& lines, std::vector<EdidPiece>* pi
         if (!trim(line).empty() && !isDumpLine(line))
             return false;
     std::vector<EdidPiece> found = dumps(lines);
+    // A lone offset ("00000000  ") is hex too, and a dump of no bytes is none.
     for (const EdidPiece& p : found)
-        if (!p.error.empty())
+        if (!p.error.empty() || p.bytes.empty())
             return false;
     if (found.empty())
         return false;

@@ -235,6 +235,12 @@ TEST(EdidText, PlainHexKeepsItsOwnReading)
     EXPECT_EQ(pieces[0].bytes,
               (std::vector<uint8_t>{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}));
     EXPECT_TRUE(read("")[0].bytes.empty());
+    // A lone offset is a dump of nothing, so it stays the hex it spells.
+    for (const std::string lone : {"00000000  ", "00000000\n", "00000000  \n00000000  \n"}) {
+        const std::vector<EdidPiece> bytes = read(lone);
+        ASSERT_EQ(bytes.size(), 1u) << lone;
+        EXPECT_EQ(bytes[0].bytes.size(), lone.size() > 12 ? 8u : 4u) << lone;
+    }
 }
 
 } // namespace
