@@ -20,6 +20,12 @@ namespace {
 // ExistsInstance() and Instance() would give it.
 bool heldByAListedScreen(KaEdid* edid)
 {
+    // No manager, no listed screen: a caller's own record, the common case of
+    // decoding bytes without listing screens, takes no lock. (A screen's record
+    // with no manager left is already dead, as it is with the lock.)
+    if (!ka::screenManagerExists.load(std::memory_order_acquire)) {
+        return false;
+    }
     const ka::ScreenListLock lock;
     const KaScreenManager* manager = global::screenManager;
     return manager != nullptr && manager->containsEdid(edid);

@@ -14,6 +14,9 @@ namespace global {
 KaScreenManager* screenManager = nullptr;
 } // namespace global
 
+// Constant-initialised: loading the library runs no code for it.
+std::atomic<bool> ka::screenManagerExists(false);
+
 namespace {
 
 // The product name up to its first hyphen, as the monitor lookup compares it.
@@ -38,6 +41,7 @@ void ka::installScreenManagerForTesting(KaScreenManager* manager)
     const ka::ScreenListLock lock;
     KaScreenManager::ReleaseInstance();
     global::screenManager = manager;
+    ka::screenManagerExists.store(manager != nullptr, std::memory_order_release);
 }
 
 bool KaScreenManager::Supports()
@@ -50,6 +54,7 @@ KaScreenManager* KaScreenManager::Instance()
     const ka::ScreenListLock lock;
     if (global::screenManager == nullptr) {
         global::screenManager = new KaScreenManagerMac(); // the platform's manager
+        ka::screenManagerExists.store(true, std::memory_order_release);
     }
     return global::screenManager;
 }
@@ -59,6 +64,7 @@ void KaScreenManager::ReleaseInstance()
     const ka::ScreenListLock lock;
     delete global::screenManager;
     global::screenManager = nullptr;
+    ka::screenManagerExists.store(false, std::memory_order_release);
 }
 
 bool KaScreenManager::ExistsInstance()

@@ -6,6 +6,8 @@
 #ifndef KA_SCREEN_MANAGER_INSTANCE_H
 #define KA_SCREEN_MANAGER_INSTANCE_H
 
+#include <atomic>
+
 class KaScreenManager;
 
 namespace global {
@@ -13,6 +15,12 @@ extern KaScreenManager* screenManager;
 } // namespace global
 
 namespace ka {
+// Whether global::screenManager is set. Written with it, under the screen-list
+// lock; read without the lock by KaReleaseEdid, which with no manager knows
+// that no listed screen holds the record and so frees a caller's own record
+// without taking the lock.
+extern std::atomic<bool> screenManagerExists;
+
 // Destroys the current manager, if any, and installs manager (which the
 // singleton then owns; null leaves no instance). Hidden: tests reach it only
 // through the static twin of the library.
