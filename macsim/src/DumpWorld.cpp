@@ -528,16 +528,8 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
             Value nodes;
             ok = readIoregText(f.text, &nodes, &why, &warning);
             if (ok)
-                for (const Value& n : nodes.items()) {
-                    Service s;
-                    s.className = n.find("Class")->text();
-                    for (const Value& c : n.find("Superclasses")->items())
-                        s.superclasses.push_back(c.text());
-                    s.name = n.find("Name")->text();
-                    s.path = n.find("Path")->text();
-                    s.properties = *n.find("Properties");
-                    services.push_back(std::move(s));
-                }
+                for (const Value& n : nodes.items())
+                    services.push_back(serviceFromIoregNode(n));
             break;
         }
         case DumpKind::IoregXml:

@@ -588,22 +588,26 @@ bool parseIoregValue(const std::string& text, Value* out, std::string* error)
     return true;
 }
 
+Service serviceFromIoregNode(const Value& node)
+{
+    Service s;
+    s.className = node.find("Class")->text();
+    for (const Value& c : node.find("Superclasses")->items())
+        s.superclasses.push_back(c.text());
+    s.name = node.find("Name")->text();
+    s.path = node.find("Path")->text();
+    s.properties = *node.find("Properties");
+    return s;
+}
+
 bool servicesFromIoreg(const std::string& text, std::vector<Service>* out, std::string* error)
 {
     Value nodes;
     if (!parseIoregText(text, &nodes, error))
         return false;
     std::vector<Service> services;
-    for (const Value& n : nodes.items()) {
-        Service s;
-        s.className = n.find("Class")->text();
-        for (const Value& c : n.find("Superclasses")->items())
-            s.superclasses.push_back(c.text());
-        s.name = n.find("Name")->text();
-        s.path = n.find("Path")->text();
-        s.properties = *n.find("Properties");
-        services.push_back(std::move(s));
-    }
+    for (const Value& n : nodes.items())
+        services.push_back(serviceFromIoregNode(n));
     if (out)
         *out = std::move(services);
     return true;

@@ -32,6 +32,10 @@ bool isIoregHexDumpLine(const std::string& line);
 // was lost (empty when nothing was).
 bool readIoregText(const std::string& text, Value* out, std::string* error, std::string* warning);
 
+// The service one node of those readers describes (its Class, Superclasses,
+// Name, Path and Properties).
+Service serviceFromIoregNode(const Value& node);
+
 // ---- ioreg -a ----
 // The services of `ioreg -a` XML: a whole tree (IORegistryEntryChildren), a
 // `-r -c CLASS` selection (an array of such trees), or a bare <dict> of one
