@@ -252,6 +252,21 @@ stage_macos() {
     done
     note "karvo2 ($("$llvm/llvm-lipo" -archs "$b/bin/karvo2" | xargs)): minimum OS, loads and undefined symbols checked"
 
+    # Installed, the tree keeps the layout the install name asks for: the tool's
+    # @executable_path/../libs/libkarvo2.dylib is the installed library.
+    rm -rf "$b/prefix"
+    run macos-install cmake --install "$b" --prefix "$b/prefix"
+    current_log=$logs/macos-install.log
+    local f
+    for f in bin/karvo2 libs/libkarvo2.dylib libs/cmake/libkarvo2/libkarvo2Config.cmake \
+             libs/pkgconfig/libkarvo2.pc include/libkarvo2/libkarvo2.h; do
+        if [ ! -f "$b/prefix/$f" ]; then
+            echo "-- FAILED: the macOS install has no $f" >&2
+            exit 1
+        fi
+    done
+    note "installed: bin/karvo2 finds libs/libkarvo2.dylib through its install name"
+
     # A second opinion on the Objective-C++: GNUstep's AppKit declarations.
     local gnustep=("$llvm/clang++" -fsyntax-only -x objective-c++ -std=c++17 -Werror -Wall -Wextra
                    -fobjc-runtime=gcc -fobjc-exceptions -fconstant-string-class=NSConstantString
