@@ -1,6 +1,6 @@
 // Decoding gives the same results as the committed reference, to the last
 // bit: every real EDID (KA_SHARED_DIR/edid/real) and a set of built ones, each
-// with seeded mutations that reach every decoding step (descriptor texts and
+// with repeatable mutations that reach every decoding step (descriptor texts and
 // tags, timings, dates, damaged and DisplayID extension blocks, odd lengths).
 // Each buffer is decoded through the parser, NewEdidFromBytes, clone and the C
 // interface, which must agree, and through every public step of the parser;
@@ -25,7 +25,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using ka_test::Fingerprint;
-using ka_test::SeededRandom;
+using ka_test::RepeatableRandom;
 
 constexpr size_t kMutationsPerInput = 48;
 constexpr size_t kBlock = 128;
@@ -200,7 +200,7 @@ void fixBlock(Bytes& b, size_t start)
 
 // A text byte of a display descriptor: mostly printable, sometimes the line
 // feed, zero, space or anything.
-uint8_t textByte(SeededRandom& r)
+uint8_t textByte(RepeatableRandom& r)
 {
     switch (r.below(8)) {
     case 0:
@@ -218,7 +218,7 @@ uint8_t textByte(SeededRandom& r)
 
 // A DisplayID extension block with a Type I timing in most of its fields as the
 // standard lays them out, some damaged; checksums repaired most of the time.
-void writeDisplayIdBlock(Bytes& b, size_t start, SeededRandom& r)
+void writeDisplayIdBlock(Bytes& b, size_t start, RepeatableRandom& r)
 {
     for (size_t i = 0; i < kBlock; ++i)
         b[start + i] = r.chance(70) ? 0 : r.byte();
@@ -244,7 +244,7 @@ void writeDisplayIdBlock(Bytes& b, size_t start, SeededRandom& r)
         fixBlock(b, start);
 }
 
-Bytes mutate(const Bytes& original, SeededRandom& r)
+Bytes mutate(const Bytes& original, RepeatableRandom& r)
 {
     Bytes b = original;
     if (b.empty())
@@ -366,10 +366,10 @@ Bytes mutate(const Bytes& original, SeededRandom& r)
     return b;
 }
 
-// The fingerprint of an input and its mutations, each seeded by the name.
+// The fingerprint of an input and its mutations, each drawn from the name.
 std::string inputFingerprint(const std::string& name, const Bytes& bytes)
 {
-    SeededRandom random(ka_test::seedFromName(name));
+    RepeatableRandom random(ka_test::startFromName(name));
     Fingerprint f;
     f.text(decodeFingerprint(bytes));
     for (size_t i = 0; i < kMutationsPerInput; ++i)
@@ -448,7 +448,7 @@ TEST(EdidGolden, EveryDecodeMatchesTheReference)
         ASSERT_TRUE(ka_test::writeGolden(
             goldenPath(),
             "# Fingerprints of the EDID decoder's results (tests/edid/KaEdidGoldenTest.cpp):\n"
-            "# per input, the input and its seeded mutations decoded every way.\n",
+            "# per input, the input and its repeatable mutations decoded every way.\n",
             results));
         std::printf("wrote %zu fingerprints to %s\n", results.size(), goldenPath().c_str());
         return;

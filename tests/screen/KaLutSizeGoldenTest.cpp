@@ -1,5 +1,5 @@
 // Resampling gives the same tables as the committed reference, to the last
-// bit, over many seeded (length, new length, table) cases: the lengths gamma
+// bit, over many repeatable (length, new length, table) cases: the lengths gamma
 // ramps use and random ones, repeated and changing from call to call, tables
 // of ramps, curves, noise, huge and tiny magnitudes, infinities and NaNs.
 // golden/lut-resampling.txt keeps one fingerprint per group of cases (Golden.h
@@ -20,7 +20,7 @@ namespace {
 
 using Table = std::vector<double>;
 using ka_test::Fingerprint;
-using ka_test::SeededRandom;
+using ka_test::RepeatableRandom;
 
 constexpr size_t kGroups = 128;
 constexpr size_t kCasesPerGroup = 16;
@@ -35,7 +35,7 @@ struct LutCase {
     Table table;
 };
 
-size_t randomLength(SeededRandom& r)
+size_t randomLength(RepeatableRandom& r)
 {
     // Lengths that gamma ramps and graphics cards use, and their neighbours.
     static const size_t common[] = {256, 1024, 4096, 2048, 512, 257, 255, 1023, 1025, 4095, 17};
@@ -53,7 +53,7 @@ size_t randomLength(SeededRandom& r)
     }
 }
 
-Table randomTable(size_t n, SeededRandom& r)
+Table randomTable(size_t n, RepeatableRandom& r)
 {
     Table t(n);
     const uint64_t kind = r.below(8);
@@ -112,7 +112,7 @@ Table randomTable(size_t n, SeededRandom& r)
 // ramps always convert between the same two lengths, and change as often.
 std::vector<LutCase> groupCases(size_t group)
 {
-    SeededRandom r(ka_test::seedFromName("lut-group-" + std::to_string(group)));
+    RepeatableRandom r(ka_test::startFromName("lut-group-" + std::to_string(group)));
     std::vector<LutCase> cases;
     size_t n = 256, m = 1024;
     for (size_t i = 0; i < kCasesPerGroup; ++i) {
@@ -160,7 +160,7 @@ TEST(LutGolden, EveryResampledTableMatchesTheReference)
         ASSERT_TRUE(ka_test::writeGolden(goldenPath(),
                                          "# Fingerprints of KaScreen::ConvertLutSize's results "
                                          "(tests/screen/KaLutSizeGoldenTest.cpp):\n"
-                                         "# per group, 16 seeded cases resampled in order.\n",
+                                         "# per group, 16 repeatable cases resampled in order.\n",
                                          results));
         std::printf("wrote %zu fingerprints to %s\n", results.size(), goldenPath().c_str());
         return;

@@ -1,5 +1,5 @@
 // Golden.h - reference outputs for equivalence tests: a 64-bit fingerprint of
-// what a computation gave, a seeded random source that is the same on every
+// what a computation gave, a repeatable random source that is the same on every
 // host, and golden files that keep one fingerprint per named case.
 //
 // A golden file is plain text: lines "<name> <16 hex digits>", '#' comments.
@@ -68,10 +68,10 @@ private:
     uint64_t m_hash = 0xcbf29ce484222325ULL;
 };
 
-// SplitMix64: the same numbers from the same seed on every host and compiler.
-class SeededRandom {
+// SplitMix64: the same numbers from the same start value on every host and compiler.
+class RepeatableRandom {
 public:
-    explicit SeededRandom(uint64_t seed) : m_state(seed) {}
+    explicit RepeatableRandom(uint64_t start) : m_state(start) {}
     uint64_t next()
     {
         uint64_t z = (m_state += 0x9e3779b97f4a7c15ULL);
@@ -90,8 +90,8 @@ private:
     uint64_t m_state;
 };
 
-// A seed from a name, so each case keeps its numbers whatever else is added.
-inline uint64_t seedFromName(const std::string& name)
+// A start value from a name, so each case keeps its numbers whatever else is added.
+inline uint64_t startFromName(const std::string& name)
 {
     Fingerprint f;
     f.text(name);
