@@ -493,6 +493,23 @@ struct Parser {
     }
 };
 
+// Calls visit(start, end, first) for each line of `text`: where it starts,
+// where it ends (at its '\n' or the end), and its first non-blank character.
+template <class Visit> void eachLine(const std::string& text, const Visit& visit)
+{
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t first = start;
+        while (first < end && (text[first] == ' ' || text[first] == '\t'))
+            ++first;
+        if (!visit(start, end, first))
+            return;
+        start = end + 1;
+    }
+}
+
 // Markdown fences and shell prompts of a paste become blanks, so that line
 // and column numbers stay those of the text. With fences, text outside them
 // (the words around a pasted block) is blanked too.
@@ -500,32 +517,17 @@ std::string withoutPasteMarks(const std::string& text)
 {
     std::string out = text;
     bool fenced = false;
-    for (size_t start = 0; start < out.size();) {
-        size_t end = out.find('\n', start);
-        if (end == std::string::npos)
-            end = out.size();
-        size_t first = start;
-        while (first < end && (out[first] == ' ' || out[first] == '\t'))
-            ++first;
-        if (out.compare(first, 3, "```") == 0) {
-            fenced = true;
-            break;
-        }
-        start = end + 1;
-    }
+    eachLine(out, [&](size_t, size_t, size_t first) {
+        fenced = out.compare(first, 3, "```") == 0;
+        return !fenced;
+    });
     bool inside = false;
-    for (size_t start = 0; start < out.size();) {
-        size_t end = out.find('\n', start);
-        if (end == std::string::npos)
-            end = out.size();
-        size_t first = start;
-        while (first < end && (out[first] == ' ' || out[first] == '\t'))
-            ++first;
-        auto blank = [&](size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i)
-                if (out[i] != '\r')
-                    out[i] = ' ';
-        };
+    auto blank = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (out[i] != '\r')
+                out[i] = ' ';
+    };
+    eachLine(out, [&](size_t start, size_t end, size_t first) {
         if (out.compare(first, 3, "```") == 0) {
             inside = !inside;
             size_t tag = first + 3;
@@ -538,8 +540,8 @@ std::string withoutPasteMarks(const std::string& text)
                    out.compare(first, 2, "% ") == 0) {
             blank(start, end);
         }
-        start = end + 1;
-    }
+        return true;
+    });
     return out;
 }
 
