@@ -120,7 +120,7 @@ typedef struct KaManufactureYear {
 
 /** The version word of the library that runs: one byte each for the major
  * version, the minor version and the patch level, most significant first,
- * then a fourth byte, 1 (0x02040501 for 2.4.5). Compare it with KA_VERSION,
+ * then a fourth byte, 1 (0x02050001 for 2.5.0). Compare it with KA_VERSION,
  * the version the application was built against. */
 KA_EXPORT uint32_t KaLibraryVersion(void);
 

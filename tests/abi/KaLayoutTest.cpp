@@ -130,7 +130,7 @@ TEST(ClassLayout, ScreenFieldsLieWhereTheirOrderPutsThem)
 TEST(LibraryVersion, IsTwoFourFiveOne)
 {
     const uint32_t version = KaLibraryVersion();
-    EXPECT_EQ(version, 0x02040501u);
+    EXPECT_EQ(version, 0x02050001u);
     EXPECT_EQ(version >> 24, 2u);
     EXPECT_EQ((version >> 16) & 0xFF, 4u);
     EXPECT_EQ((version >> 8) & 0xFF, 5u);

@@ -27,7 +27,7 @@ int main(void)
     KaChromaticity chromaticity;
     uint32_t size = 5;
 
-    check(KaLibraryVersion() == 0x02040501u, "KaLibraryVersion() == 0x02040501");
+    check(KaLibraryVersion() == 0x02050001u, "KaLibraryVersion() == 0x02050001");
     check(KaRectContainsPoint(rect, KaPointMake(-1, 0)), "rect contains (-1, 0)");
     check(!KaRectContainsPoint(rect, KaPointMake(0, 0)), "rect excludes its right edge");
     check(KaPointEqual(KaPointZero(), KaPointMake(0, 0)), "KaPointZero() == (0, 0)");

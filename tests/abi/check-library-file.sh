@@ -4,8 +4,8 @@
 set -eu
 library=$1
 name=$(basename "$library")
-if [ "$name" != "libkarvo2.so.2.4.5" ]; then
-    echo "library file is $name, expected libkarvo2.so.2.4.5" >&2
+if [ "$name" != "libkarvo2.so.2.5.0" ]; then
+    echo "library file is $name, expected libkarvo2.so.2.5.0" >&2
     exit 1
 fi
 soname=$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\].*/\1/p')

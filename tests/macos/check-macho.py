@@ -5,7 +5,7 @@
   check-macho.py tool EXE --arch A --minos V
 
 library: the install name is @executable_path/../libs/libkarvo2.dylib with
-compatibility version 2.0.0 and current version 2.4.5; the minimum macOS is V;
+compatibility version 2.0.0 and current version 2.5.0; the minimum macOS is V;
 the export trie, demangled, is the committed exported-symbol list (libstdc++'s
 [abi:cxx11] tags and the std::__1 / std::__cxx11 namespaces folded away); every
 undefined symbol is bound to one of the expected libraries and those are
@@ -150,11 +150,11 @@ def check_library(args):
     if len(ids) != 1:
         fail("%s: %d LC_ID_DYLIB commands" % (what, len(ids)))
     ident = ids[0]
-    expected = {"name": INSTALL_NAME, "current version": "2.4.5", "compatibility version": "2.0.0"}
+    expected = {"name": INSTALL_NAME, "current version": "2.5.0", "compatibility version": "2.0.0"}
     for key, value in expected.items():
         if ident.get(key) != value:
             fail("%s: LC_ID_DYLIB %s is %r, expected %r" % (what, key, ident.get(key), value))
-    ok("%s: LC_ID_DYLIB %s, compatibility 2.0.0, current 2.4.5" % (what, INSTALL_NAME))
+    ok("%s: LC_ID_DYLIB %s, compatibility 2.0.0, current 2.5.0" % (what, INSTALL_NAME))
     check_minos(commands, args.minos, what)
     loads = check_loads(commands, LIBRARY_LOADS, what)
     check_undefined(args.file, args.arch, loads, what)

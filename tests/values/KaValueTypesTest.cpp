@@ -14,7 +14,7 @@ namespace {
 TEST(LibraryVersion, FourBytesMostSignificantFirst)
 {
     const uint32_t v = KaLibraryVersion();
-    EXPECT_EQ(v, 0x02040501u);
+    EXPECT_EQ(v, 0x02050001u);
     EXPECT_EQ(v >> 24, 2u);
     EXPECT_EQ((v >> 16) & 0xFF, 4u);
     EXPECT_EQ((v >> 8) & 0xFF, 5u);
