@@ -127,13 +127,13 @@ TEST(ClassLayout, ScreenFieldsLieWhereTheirOrderPutsThem)
     EXPECT_EQ(at(&screen.isMirroring()), offsetof(ScreenLayout, mirroring));
 }
 
-TEST(LibraryVersion, IsTwoFourFiveOne)
+TEST(LibraryVersion, IsTwoFiveZeroOne)
 {
     const uint32_t version = KaLibraryVersion();
     EXPECT_EQ(version, 0x02050001u);
     EXPECT_EQ(version >> 24, 2u);
-    EXPECT_EQ((version >> 16) & 0xFF, 4u);
-    EXPECT_EQ((version >> 8) & 0xFF, 5u);
+    EXPECT_EQ((version >> 16) & 0xFF, 5u);
+    EXPECT_EQ((version >> 8) & 0xFF, 0u);
     EXPECT_EQ(version & 0xFF, 1u);
 }
 

@@ -16,8 +16,8 @@ TEST(LibraryVersion, FourBytesMostSignificantFirst)
     const uint32_t v = KaLibraryVersion();
     EXPECT_EQ(v, 0x02050001u);
     EXPECT_EQ(v >> 24, 2u);
-    EXPECT_EQ((v >> 16) & 0xFF, 4u);
-    EXPECT_EQ((v >> 8) & 0xFF, 5u);
+    EXPECT_EQ((v >> 16) & 0xFF, 5u);
+    EXPECT_EQ((v >> 8) & 0xFF, 0u);
     EXPECT_EQ(v & 0xFF, 1u);
 }
 
