@@ -1,7 +1,7 @@
-// PropertyList.cpp - CFPropertyListCreateData: CF objects written as an XML
+// CFPropertyList.cpp - CFPropertyListCreateData: CF objects written as an XML
 // property list by the same writer that saves world files, so that code made
 // for a Mac (the tool's capture) writes files the world loader reads.
-#include "CFTypes.h"
+#include "frameworks/CFTypes.h"
 
 using namespace macsim;
 using namespace macsim::detail;

@@ -1,7 +1,7 @@
 // CoreFoundation.cpp - macsim's CF objects: base calls, null, booleans,
 // strings, numbers, data, arrays, dictionaries.
-#include "CFTypes.h"
-#include "Utf8.h"
+#include "frameworks/CFTypes.h"
+#include "frameworks/Utf8.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 // `-r -c CLASS` selection (an array of trees) or a bare <dict> pasted on its
 // own (one service's properties, or a DisplayAttributes dictionary). Gives
 // services with their class, name, registry path and properties.
-#include "State.h"
+#include "world/State.h"
 
 #include <macsim/dumps.h>
 

@@ -4,8 +4,8 @@
 // IODisplayCreateInfoDictionary answer built from an AppleDisplay's
 // properties); the system_profiler dumps give the layout and the displays
 // only they describe. Whatever had to be made up is said, one sentence each.
-#include "SafeInput.h"
-#include "State.h"
+#include "readers/SafeInput.h"
+#include "world/State.h"
 
 #include <macsim/dumps.h>
 

@@ -1,5 +1,5 @@
 // AppKit.cpp - macsim's AppKit: autorelease pools and the NSScreen list.
-#include "CFTypes.h"
+#include "frameworks/CFTypes.h"
 
 #include <macsim/appkit.h>
 

@@ -1,7 +1,7 @@
 // IOKit.cpp - macsim's IOKit registry: matching, iterators, service
 // references, properties, paths and display-info dictionaries.
-#include "CFTypes.h"
-#include "Handles.h"
+#include "frameworks/CFTypes.h"
+#include "frameworks/Handles.h"
 
 #include <IOKit/graphics/IOGraphicsLib.h>
 

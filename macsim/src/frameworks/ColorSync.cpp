@@ -1,6 +1,6 @@
 // ColorSync.cpp - macsim's ColorSync device store: device information per
 // display (found by its UUID) and custom-profile assignment.
-#include "CFTypes.h"
+#include "frameworks/CFTypes.h"
 
 #include <ColorSync/ColorSync.h>
 

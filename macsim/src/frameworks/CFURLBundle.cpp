@@ -1,7 +1,7 @@
-// UrlUuidBundle.cpp - macsim's CFURL (file URLs with POSIX paths), CFUUID
+// CFURLBundle.cpp - macsim's CFURL (file URLs with POSIX paths), CFUUID
 // and the main bundle.
-#include "CFTypes.h"
 #include "HexDigit.h"
+#include "frameworks/CFTypes.h"
 
 #include <unistd.h>
 

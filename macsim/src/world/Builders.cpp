@@ -1,6 +1,6 @@
 // Builders.cpp - the C++ builder API for tests: displays, screens,
 // services, Intel monitors and synthetic EDIDs.
-#include "State.h"
+#include "world/State.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 // reported with its line and column, and a dump cut off at its end can be
 // read up to the last complete node.
 #include "HexDigit.h"
-#include "SafeInput.h"
-#include "State.h"
+#include "readers/SafeInput.h"
+#include "world/State.h"
 
 #include <macsim/dumps.h>
 

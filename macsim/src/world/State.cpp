@@ -1,5 +1,5 @@
 // State.cpp - the object registry, accounting, journal and faults.
-#include "CFTypes.h"
+#include "frameworks/CFTypes.h"
 
 #include <dlfcn.h>
 

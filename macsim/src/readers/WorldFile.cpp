@@ -1,7 +1,7 @@
 // WorldFile.cpp - worlds as XML property lists (libplist): loading with
 // errors that name the file, the key path and what was expected, and saving.
-#include "SafeInput.h"
-#include "State.h"
+#include "readers/SafeInput.h"
+#include "world/State.h"
 
 #include <macsim/dumps.h>
 

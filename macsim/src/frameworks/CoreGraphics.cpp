@@ -1,7 +1,7 @@
 // CoreGraphics.cpp - macsim's CoreGraphics display services and CoreVideo
 // display links, answered from the world's displays.
-#include "CFTypes.h"
-#include "Handles.h"
+#include "frameworks/CFTypes.h"
+#include "frameworks/Handles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #ifndef MACSIM_HANDLES_H
 #define MACSIM_HANDLES_H
 
-#include "State.h"
+#include "world/State.h"
 
 #include <IOKit/IOKitLib.h>
 

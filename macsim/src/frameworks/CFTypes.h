@@ -3,7 +3,7 @@
 #ifndef MACSIM_CFTYPES_H
 #define MACSIM_CFTYPES_H
 
-#include "State.h"
+#include "world/State.h"
 
 #include <CoreGraphics/CoreGraphics.h>
 #include <CoreVideo/CoreVideo.h>

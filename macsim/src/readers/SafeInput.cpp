@@ -1,6 +1,6 @@
 // SafeInput.cpp - non-blocking opening of regular files, bounded reads, a flat
 // XML depth scan and a memory check before parsers that cannot fail softly.
-#include "SafeInput.h"
+#include "readers/SafeInput.h"
 
 #include <cerrno>
 #include <cstdlib>

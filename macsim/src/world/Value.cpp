@@ -1,6 +1,6 @@
 // Value.cpp - the property-list value tree and its conversion to and from
 // CF objects.
-#include "CFTypes.h"
+#include "frameworks/CFTypes.h"
 
 #include <ColorSync/ColorSync.h>
 

@@ -1,7 +1,7 @@
 // Loader.cpp - the framework loader seam: simulated CoreGraphics and
 // CoreDisplay images under "/System/Library/Frameworks/", the real loader
 // for every other path.
-#include "CFTypes.h"
+#include "frameworks/CFTypes.h"
 
 #include <macsim/loader.h>
 
