@@ -14,6 +14,9 @@
 #include <vector>
 
 /// One shared library opened through the platform's loader; see KaDynamicLibrary.h.
+/// Exported for binary compatibility only (@ref ka_abi_only); new code uses
+/// the platform's own loader.
+/// @ingroup ka_abi_only
 class KA_EXPORT KaDynamicLibrary {
 public:
     /// Nothing open, no folders, both flags false.

@@ -23,6 +23,7 @@
 #include "libkarvo2.h"
 
 /// The EDID record of one monitor; see KaEdid.h for who owns it and who writes it.
+/// @ingroup ka_cpp_records
 class KA_EXPORT KaEdid {
 public:
     /// Every field starts at zero or empty; m_data becomes a copy of bytes.

@@ -26,6 +26,9 @@
 class KaEdid;
 
 /// The stateless EDID decoder; see KaEdidParser.h for what it reads.
+/// Exported for binary compatibility only (@ref ka_abi_only); new code decodes
+/// with KaCreateEdidFromBytes().
+/// @ingroup ka_abi_only
 class KA_EXPORT KaEdidParser {
 public:
     /// A candidate for the preferred resolution, in the order found.

@@ -19,6 +19,7 @@
 
 /// The level of a message, passed to the logging library unchanged; what the
 /// values mean is that library's business.
+/// @ingroup ka_abi_only
 enum ScriloLevel : std::int32_t {
     ScriloLevelTrace = 2 ///< the one level every message of this library is sent at
 };
@@ -75,7 +76,10 @@ protected:
 } // namespace scrilo
 /// @endcond
 
-/// The library's own logger, named "libkarvo2".
+/// The library's own logger, named "libkarvo2". Exported for binary
+/// compatibility only (@ref ka_abi_only); applications have nothing to log
+/// through it.
+/// @ingroup ka_abi_only
 class KA_EXPORT KaLogger : public scrilo::Logger {
 public:
     KaLogger();

@@ -21,6 +21,7 @@
 class KaEdid;
 
 /// The platform-neutral record of one screen; see KaScreen.h for who owns it.
+/// @ingroup ka_cpp_records
 class KA_EXPORT KaScreen {
 public:
     /// Takes ownership of edid (null allowed); the flags start false.

@@ -14,6 +14,7 @@
 #include "KaScreen.h"
 
 /// The screen record of the macOS back end; see KaScreenMac.h.
+/// @ingroup ka_cpp_records
 class KA_EXPORT KaScreenMac : public KaScreen {
 public:
     /// Takes ownership of edid; if copying the location fails the record is

@@ -19,6 +19,7 @@ class KaScreen;
 class KaEdid;
 
 /// The process-wide owner of the screen list; see KaScreenManager.h.
+/// @ingroup ka_cpp_records
 class KA_EXPORT KaScreenManager {
 public:
     /// Whether this platform has screens to find: always true.

@@ -30,6 +30,7 @@ struct __CFDictionary;
 struct __CFString;
 
 /// The screen manager of the macOS back end; see KaScreenManagerMac.h.
+/// @ingroup ka_cpp_records
 class KA_EXPORT KaScreenManagerMac : public KaScreenManager {
 public:
     /// CFDictionaryRef without the CoreFoundation headers.

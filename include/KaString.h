@@ -14,6 +14,9 @@
 
 #include "KaExport.h"
 
+/// @addtogroup ka_abi_only
+/// @{
+
 /// Lower case through tolower of each byte (ASCII under the default locale);
 /// changes text in place and returns it.
 KA_EXPORT std::string& KaStringToLower(std::string& text);
@@ -53,5 +56,7 @@ KA_EXPORT std::vector<std::string> KaStringSplit(const std::string& text,
 /// inserted text again. An empty from leaves text unchanged.
 KA_EXPORT std::string& KaStringReplace(std::string& text, const std::string& from,
                                        const std::string& to);
+
+/// @}
 
 #endif // KA_STRING_H

@@ -4,36 +4,127 @@
  * libkarvo2 tells an application which screens are online, where they lie,
  * how they are scaled and refreshed, which monitor (decoded EDID) is behind
  * each, the colour profile assigned to each and the graphics card's gamma
- * ramp. This header compiles as C99 and as C++.
+ * ramp. This header compiles as C99 and as C++, includes only KaExport.h and
+ * libkarvo2_version.h, and means the same wherever it is included.
  *
- * Ownership, in one place:
+ * The rules every function follows are stated once, in the groups @ref
+ * ka_ownership, @ref ka_failures, @ref ka_threads, @ref ka_appkit_rule and
+ * @ref ka_text_outputs; each function group and each function says which
+ * of them applies. */
+
+/** @defgroup ka_ownership Ownership
+ * Who owns what the library hands out.
  * - Screen handles (KaScreen*) are borrowed from the library. They, and the
  *   EDID handles obtained from them, stay valid until the next KaFindScreens()
  *   or KaReleaseScreens(); after that they must not be used or passed back.
  * - An EDID handle made by KaCreateEdidFromBytes() belongs to the caller, who
  *   frees it once with KaReleaseEdid().
  * - Texts returned by the library are owned by the record they come from and
- *   live as long as it does; never free or modify them.
- *
+ *   live as long as it does; never free or modify them. Texts copied into a
+ *   caller's buffer follow @ref ka_text_outputs. */
+
+/** @defgroup ka_failures Failures
+ * How a function says that it has no answer.
  * Failures are reported by the result alone: a null handle always gives the
  * neutral result documented beside each function (null, 0, false, an all-zero
  * value). No exception ever leaves a function of this header: a failure inside
- * (memory exhausted, above all) gives that same neutral result.
+ * (memory exhausted, above all) gives that same neutral result. */
+
+/** @defgroup ka_threads Threads
+ * Which calls may overlap, in one place; every function's "Threads" paragraph
+ * names the rule below that it follows.
  *
- * Threads, in one place (each group below says which rule it follows):
- * - Any thread, any time: the version and value functions; KaCreateEdidFromBytes(),
- *   the EDID getters and KaReleaseEdid() on records the caller made, also while
- *   another thread runs KaFindScreens() or KaReleaseScreens().
- * - KaFindScreens() and KaReleaseScreens() replace or destroy the whole list.
- *   They may run on any thread and are serialised against each other and
- *   against KaReleaseEdid() by the library's lock, but every screen handle,
- *   and every EDID handle lent by a screen, dies in them: no other thread may
- *   be using such a handle, or running a lookup, meanwhile.
- * - Lookups and screen getters read the current list without the lock. Several
- *   threads may call them at once, as long as no KaFindScreens() or
- *   KaReleaseScreens() runs at the same time.
- * - One record may be read by several threads at once; releasing a record must
- *   not overlap its use. */
+ * @anchor ka_rule_any_thread
+ * @par Any thread, any time
+ * The version and value functions; KaCreateEdidFromBytes(), the EDID getters
+ * and KaReleaseEdid() on records the caller made, also while another thread
+ * runs KaFindScreens() or KaReleaseScreens().
+ *
+ * @anchor ka_rule_list
+ * @par The list rule
+ * KaFindScreens() and KaReleaseScreens() replace or destroy the whole list.
+ * They may run on any thread and are serialised against each other and
+ * against KaReleaseEdid() by the library's lock, but every screen handle,
+ * and every EDID handle lent by a screen, dies in them: no other thread may
+ * be using such a handle, or running a lookup, meanwhile.
+ *
+ * @anchor ka_rule_readers
+ * @par The reader rule
+ * Lookups and screen getters read the current list without the lock. Several
+ * threads may call them at once, as long as no KaFindScreens() or
+ * KaReleaseScreens() runs at the same time. An EDID record lent by a screen
+ * is read under this rule too.
+ *
+ * @anchor ka_rule_record
+ * @par The record rule
+ * One record may be read by several threads at once; releasing a record must
+ * not overlap its use.
+ *
+ * Calls that ask AppKit follow @ref ka_appkit_rule as well. */
+
+/** @defgroup ka_appkit_rule The AppKit rule
+ * What holds for every call that asks AppKit.
+ * AppKit documents NSScreen for the main thread. The library's AppKit-backed
+ * calls (KaFindScreens(), which asks AppKit for each screen's scale and colour
+ * depth, and KaObjcScreenGetScreenScale() and KaObjcScreenGetScreenColorDepth())
+ * may be made on any thread and refuse none, but only answers obtained on the
+ * main thread are reliable: elsewhere AppKit's screen list may be out of
+ * date or lack the display, and a display that no screen shows gets the
+ * scale 1.0 and the depth 24. An application that enumerates on another thread should
+ * call KaFindScreens() again on the main thread before trusting the scale,
+ * the depth or the rendering size. */
+
+/** @defgroup ka_text_outputs Text outputs
+ * How a function copies a text into the caller's buffer: one size-query rule.
+ * The function takes a buffer and a pointer `size` to the buffer's size in
+ * bytes, and answers:
+ * - a null buffer: `*size` is set to the bytes the text needs, its
+ *   terminating zero included; true;
+ * - a buffer of `*size` bytes that holds the text and its zero: the text and
+ *   the zero are written, the rest of the buffer up to `*size` bytes is
+ *   zero-filled; true; `*size` is not changed;
+ * - `*size` 0 or too small: nothing is written to the buffer; false; `*size`
+ *   is set to the bytes needed, so the caller can grow the buffer and ask
+ *   again;
+ * - a null `size`, or no text to give (a null handle included): false,
+ *   nothing touched;
+ * - an empty text: true, with size 1 (a lone zero).
+ *
+ * A text is therefore never truncated and never left without its zero.
+ * @code
+ * uint32_t size = 0;
+ * if (KaGetScreenProfile(screen, NULL, &size)) {
+ *     char* path = malloc(size);
+ *     if (path != NULL && KaGetScreenProfile(screen, path, &size))
+ *         puts(path);
+ *     free(path);
+ * }
+ * @endcode */
+
+/** @defgroup ka_cpp_records C++ records behind the handles
+ * The classes a KaScreen* or KaEdid* points to, and the manager that owns
+ * them.
+ * They are exported, with their field and virtual slot order fixed, because
+ * applications built against earlier releases call them. New code treats the
+ * handles as opaque and reads them through the C functions of this header,
+ * which are null-safe, never throw and need no matching C++ runtime. */
+
+/** @defgroup ka_abi_only Exported for binary compatibility only
+ * Support classes and functions of the library's own, kept exported so that
+ * applications built against earlier releases still link; not meant for new
+ * code.
+ * - KaLogger (and ScriloLevel): the library's binding to the maker's logging
+ *   library; there is nothing for an application to log through it.
+ * - KaDynamicLibrary: the library's loader of shared libraries; use the
+ *   platform's own.
+ * - The KaString helpers: byte-string utilities the monitor lookup uses; use
+ *   the standard library.
+ * - KaEdidParser: the decoder behind KaCreateEdidFromBytes(); use that
+ *   function and the EDID getters of @ref ka_edid.
+ *
+ * Their symbols and layouts do not change within major version 2, but they
+ * gain nothing new: every addition arrives in the C interface. */
+
 #ifndef LIBKARVO2_H
 #define LIBKARVO2_H
 
@@ -52,8 +143,9 @@ typedef struct KaScreen KaScreen;
 typedef struct KaEdid KaEdid;
 #endif
 
-/* ---- Value types --------------------------------------------------------
- * Plain structures passed by value; their field order is part of the ABI. */
+/** @defgroup ka_values Value types
+ * Plain structures passed by value; their field order is part of the ABI.
+ * @{ */
 
 /** A position in desktop coordinates. */
 typedef struct KaPoint {
@@ -115,155 +207,287 @@ typedef struct KaManufactureYear {
     int32_t week; /**< 1-54, or 0 when not given (always 0 for types 0 and 2). */
 } KaManufactureYear;
 
-/* ---- Version and value functions ----------------------------------------
- * Threads: any thread, any time (they keep no state). */
+/** @} */
+
+/** @defgroup ka_version Version and value functions
+ * The library's version, and makers and comparisons of the value types.
+ * They keep no state, so they follow @ref ka_rule_any_thread "any thread,
+ * any time"; the value functions also never allocate and never fail.
+ * @{ */
 
 /** The version word of the library that runs: one byte each for the major
  * version, the minor version and the patch level, most significant first,
  * then a fourth byte, 1 (0x02050001 for 2.5.0). Compare it with KA_VERSION,
- * the version the application was built against. */
+ * the version the application was built against.
+ * @par Threads
+ * Any thread, any time: the word is a constant of the loaded library. */
 KA_EXPORT uint32_t KaLibraryVersion(void);
 
-/* The value functions are pure: no state, no allocation, no failure. */
-
-/** The point (0, 0). */
+/** The point (0, 0).
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT KaPoint KaPointZero(void);
-/** The point (x, y). */
+/** The point (x, y).
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT KaPoint KaPointMake(int32_t x, int32_t y);
-/** Whether both coordinates are equal. */
+/** Whether both coordinates are equal.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT bool KaPointEqual(KaPoint a, KaPoint b);
 
-/** The size 0 x 0. */
+/** The size 0 x 0.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT KaSize KaSizeZero(void);
-/** The size width x height. */
+/** The size width x height.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT KaSize KaSizeMake(int32_t width, int32_t height);
-/** Whether both extents are equal. */
+/** Whether both extents are equal.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT bool KaSizeEqual(KaSize a, KaSize b);
 
-/** The rectangle with all four fields 0, which contains no point. */
+/** The rectangle with all four fields 0, which contains no point.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT KaRect KaRectZero(void);
-/** The rectangle with origin (x, y) and extent width x height. */
+/** The rectangle with origin (x, y) and extent width x height.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT KaRect KaRectMake(int32_t x, int32_t y, int32_t width, int32_t height);
-/** Whether all four fields are equal. */
+/** Whether all four fields are equal.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT bool KaRectEqual(KaRect a, KaRect b);
 /** Whether the point lies in the half-open rectangle: the left and top edges
  * belong to it, the right and bottom edges do not. An empty rectangle
- * contains no point. */
+ * contains no point.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT bool KaRectContainsPoint(KaRect rect, KaPoint point);
 
-/** The scale (1.0, 1.0). */
+/** The scale (1.0, 1.0).
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT KaScale KaScaleOne(void);
-/** The scale (x, y). */
+/** The scale (x, y).
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT KaScale KaScaleMake(double x, double y);
-/** Equal within 0.000001 on each axis (strictly); NaN never compares equal. */
+/** Equal within 0.000001 on each axis (strictly); NaN never compares equal.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT bool KaScaleEqual(KaScale a, KaScale b);
 
-/** The size 0.0 x 0.0 mm. */
+/** The size 0.0 x 0.0 mm.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT KaScreenSize KaScreenSizeZero(void);
-/** The size width x height mm. */
+/** The size width x height mm.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT KaScreenSize KaScreenSizeMake(double width, double height);
-/** Equal within 0.01 on each axis (strictly); NaN never compares equal. */
+/** Equal within 0.01 on each axis (strictly); NaN never compares equal.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT bool KaScreenSizeEqual(KaScreenSize a, KaScreenSize b);
 
-/* ---- Finding screens ----------------------------------------------------
- * Every function here except KaSupportsScreen, KaReleaseScreens and
- * KaGetX11ScreenEventBase creates the screen manager (with an empty list) on
- * first use; only KaFindScreens fills the list. Screen handles they return
- * are borrowed: never freed by the caller, valid until the next
- * KaFindScreens() or KaReleaseScreens().
- * Threads: KaFindScreens() and KaReleaseScreens() hold the library's lock while
- * they replace or destroy the list, so they are safe beside each other and
- * beside KaReleaseEdid() on any thread; but they destroy every screen handle
- * and every EDID handle lent by a screen, so no other thread may use those, or
- * run a lookup here, until they return. The lookups may run on several threads
- * at once while no KaFindScreens() or KaReleaseScreens() runs. */
+/** @} */
 
-/** Whether this platform has screens to find: always true. */
+/** @defgroup ka_finding Finding screens
+ * Enumerating the online displays and looking screens up by index, monitor or
+ * desktop point.
+ *
+ * Every function here except KaSupportsScreen(), KaReleaseScreens() and
+ * KaGetX11ScreenEventBase() creates the screen manager (with an empty list)
+ * on first use; only KaFindScreens() fills the list. Screen handles they
+ * return are borrowed (@ref ka_ownership): never freed by the caller, valid
+ * until the next KaFindScreens() or KaReleaseScreens().
+ *
+ * @par Threads
+ * KaFindScreens() and KaReleaseScreens() follow @ref ka_rule_list "the list
+ * rule": they hold the library's lock while they replace or destroy the list,
+ * so they are safe beside each other and beside KaReleaseEdid() on any
+ * thread, but no other thread may use a screen handle, or run a lookup here,
+ * until they return. The lookups follow @ref ka_rule_readers "the reader
+ * rule". KaFindScreens() asks AppKit and so follows @ref ka_appkit_rule too.
+ * @{ */
+
+/** Whether this platform has screens to find: always true; never creates the
+ * screen manager.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT bool KaSupportsScreen(void);
 /** Enumerates the online displays, replacing the whole list (every screen and
  * EDID handle obtained before dies here), and returns the number found; 0
  * when there are none, and 0 with an empty list when the enumeration itself
- * fails (memory exhausted). */
+ * fails (memory exhausted). Creates the screen manager on first use. Each
+ * screen's scale and colour depth come from AppKit.
+ * @par Threads
+ * The list rule (@ref ka_rule_list), and the AppKit rule (@ref ka_appkit_rule): call it on the
+ * main thread for a reliable scale, depth and rendering size. */
 KA_EXPORT uint32_t KaFindScreens(void);
 /** The number of screens in the current list (0 before the first
- * KaFindScreens()); does not enumerate. */
+ * KaFindScreens()); does not enumerate. Creates the screen manager on first
+ * use.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT uint32_t KaGetScreenCount(void);
 /** The screen at index in the current list, borrowed; null when index is out
- * of range. */
+ * of range. Creates the screen manager on first use.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT KaScreen* KaGetScreenAtIndex(uint32_t index);
 
 /** The first screen showing the monitor, borrowed; null when none does.
  * serial is compared exactly with the EDID serial text, productName with the
  * EDID product name up to the first "-" of each. A null serial or
- * productName matches nothing. */
+ * productName matches nothing. Creates the screen manager on first use.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT KaScreen* KaGetScreenForMonitor(const char* serial, const char* productName);
 /** The number of screens showing the monitor, matched as in
- * KaGetScreenForMonitor(); 0 when either text is null. */
+ * KaGetScreenForMonitor(); 0 when either text is null. Creates the screen
+ * manager on first use.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT uint32_t KaGetScreenCountForMonitor(const char* serial, const char* productName);
 /** The index-th screen showing the monitor (0 is the first), matched as in
  * KaGetScreenForMonitor(), borrowed; null when there are not that many or
- * either text is null. */
+ * either text is null. Creates the screen manager on first use.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT KaScreen* KaGetScreenForMonitorAtIndex(const char* serial, const char* productName,
                                                  uint32_t index);
 
-/** The first screen, in list order, whose bounds contain the point, borrowed;
- * null when none does. */
+/** The first screen, in list order, whose bounds contain the point (desktop
+ * coordinates: y grows downwards from the top of the main screen), borrowed;
+ * null when none does. Creates the screen manager on first use.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT KaScreen* KaGetScreenForPoint(KaPoint point);
-/** The number of screens whose bounds contain the point. */
+/** The number of screens whose bounds contain the point: more than one only
+ * where screens overlap, as mirrored ones do. Creates the screen manager on
+ * first use.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT uint32_t KaGetScreenCountForPoint(KaPoint point);
 /** The index-th screen, in list order, whose bounds contain the point (0 is
- * the first), borrowed; null when there are not that many. */
+ * the first), borrowed; null when there are not that many. Creates the
+ * screen manager on first use.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT KaScreen* KaGetScreenForPointAtIndex(KaPoint point, uint32_t index);
 
 /** Destroys the screen manager with every screen and EDID record it owns
- * (every handle obtained from it dies here); harmless when there is none. */
+ * (every handle obtained from it dies here); harmless when there is none.
+ * @par Threads
+ * The list rule (@ref ka_rule_list). */
 KA_EXPORT void KaReleaseScreens(void);
-/** The X11 event base: always 0 on macOS; never creates the manager. */
+/** The X11 event base: always 0 on macOS; never creates the manager.
+ * @par Threads
+ * Any thread, any time. */
 KA_EXPORT int KaGetX11ScreenEventBase(void);
 
-/* ---- Reading a screen ---------------------------------------------------
- * Each takes a borrowed screen handle; a null handle gives the value named
- * and calls nothing.
- * Threads: like the lookups: any thread, several at once, but never while a
- * KaFindScreens() or KaReleaseScreens() may destroy the screen. */
+/** @} */
 
-/** The screen's rectangle in desktop coordinates; null: all four fields 0. */
+/** @defgroup ka_reading Reading a screen
+ * The properties of one screen, its monitor's EDID record, its colour profile
+ * and its gamma ramp.
+ *
+ * Each takes a borrowed screen handle; a null handle gives the value named
+ * and calls nothing. The geometry, depth, refresh rate and scale are the
+ * values KaFindScreens() gathered; they do not change until the next one.
+ *
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers), like the lookups: any thread,
+ * several at once, but never while a KaFindScreens() or KaReleaseScreens()
+ * may destroy the screen.
+ * @{ */
+
+/** The screen's rectangle in desktop coordinates (origin at the top left of
+ * the main screen, y growing downwards); null: all four fields 0.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT KaRect KaGetScreenBounds(KaScreen* screen);
-/** Bits per pixel; null: 0. */
+/** Bits per pixel of the screen's depth, as AppKit gave it to the last
+ * KaFindScreens() (24 when AppKit showed no screen for the display, see
+ * @ref ka_appkit_rule); null: 0.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT uint32_t KaGetScreenColorDepth(KaScreen* screen);
-/** Refresh rate in hertz; null: 0.0. */
+/** Refresh rate of the current display mode in hertz, fraction kept; null:
+ * 0.0.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT double KaGetScreenRefreshRate(KaScreen* screen);
-/** Whether this is the main screen; null: false. */
+/** Whether this is the main screen, the one whose top left corner is the
+ * desktop's origin; null: false.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaIsScreenPrimary(KaScreen* screen);
-/** Whether the screen is part of a mirror set; null: false. */
+/** Whether the screen is part of a mirror set; null: false.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaIsScreenMirroring(KaScreen* screen);
-/** Rotation in whole degrees; null: 0. */
+/** Rotation in whole degrees; null: 0.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT KaRotation KaGetScreenRotation(KaScreen* screen);
-/** Device pixels per desktop unit; null: (0.0, 0.0). */
+/** The backing scale factor AppKit gave the last KaFindScreens() for this
+ * screen, on both axes: 2.0 on a Retina screen, 1.0 on most others and when
+ * AppKit showed no screen for the display (@ref ka_appkit_rule); null:
+ * (0.0, 0.0).
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT KaScale KaGetScreenScale(KaScreen* screen);
-/** The size the screen is rendered at, in device pixels; null: 0 x 0. */
+/** The size the screen is rendered at, in device pixels: the bounds times the
+ * scale, rounded half up; null: 0 x 0.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT KaSize KaGetScreenRenderingSize(KaScreen* screen);
-/** The ratio of device pixels to desktop units; null: (0.0, 0.0). */
+/** The factor from the bounds to the rendering size, for code shared with
+ * platforms where it differs from the scale; on macOS always equal to
+ * KaGetScreenScale(). Null: (0.0, 0.0).
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT KaScale KaGetScreenPixelRatio(KaScreen* screen);
 /** The monitor's EDID record, borrowed from the screen (never released by the
  * caller; KaReleaseEdid() leaves it alone); null when the screen has none or
- * the handle is null. */
+ * the handle is null.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT KaEdid* KaGetScreenEdid(KaScreen* screen);
 
-/** The Windows device name: always null on macOS (and for a null handle). */
+/** The Windows device name: always null on macOS (and for a null handle).
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT const char* KaGetWindowsScreenDeviceName(KaScreen* screen);
-/** The Windows device identifier: always null on macOS (and for a null handle). */
+/** The Windows device identifier: always null on macOS (and for a null handle).
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT const char* KaGetWindowsScreenDeviceId(KaScreen* screen);
-/** The X11 display name: always null on macOS (and for a null handle). */
+/** The X11 display name: always null on macOS (and for a null handle).
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT const char* KaGetX11ScreenDisplayName(KaScreen* screen);
 
-/** The CoreGraphics display identifier; null: 0. */
+/** The CoreGraphics display identifier (CGDirectDisplayID) the screen shows;
+ * null: 0.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT uint32_t KaGetMacScreenDisplayId(KaScreen* screen);
 /** The display's registry location, borrowed from the screen (an empty text
- * when unknown; never freed by the caller); null handle: null. */
+ * when unknown; never freed by the caller); null handle: null.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT const char* KaGetMacScreenDisplayLocation(KaScreen* screen);
 
-/** Whether the screen supports colour profiles; null: false. */
+/** Whether the screen supports colour profiles; null: false.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaSupportsScreenProfile(KaScreen* screen);
 /** The file path of the colour profile in use, by a size query into the
  * caller's buffer: call first with a null buffer to get the length plus 1 in
@@ -271,92 +495,168 @@ KA_EXPORT bool KaSupportsScreenProfile(KaScreen* screen);
  * by zeros up to the end of the buffer (a shorter buffer gets a prefix
  * without the zero, and the result is still true). *size is only written by
  * the first call. False, with *size and the buffer untouched, when screen or
- * size is null or no path is known. */
+ * size is null or no path is known.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaGetScreenProfile(KaScreen* screen, char* buffer, uint32_t* size);
 /** Assigns the profile file at path (UTF-8; the text is not kept) to the
  * screen, or removes the custom assignment when path is null; true when the
- * system accepted it. Null screen: false. */
+ * system accepted it. Null screen: false.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaSetScreenProfile(KaScreen* screen, const char* path);
 
 /** Whether the graphics card has a gamma table for the screen; null: false.
  * A table of more than 65536 entries per channel (real ones hold 256 to 4096)
  * is not trusted: such a screen is unsupported, and reading or writing its
- * ramp gives false. */
+ * ramp gives false.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaSupportsScreenGraphicsCardGamma(KaScreen* screen);
 /** Reads the gamma ramp into the caller's three tables of 256 entries; a null
  * channel pointer is skipped. False, with the tables untouched, when the
- * handle is null or the ramp cannot be read. */
+ * handle is null or the ramp cannot be read.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaGetScreenGraphicsCardGamma(KaScreen* screen, double (*red)[256],
                                             double (*green)[256], double (*blue)[256]);
 /** Writes the gamma ramp from the caller's three tables of 256 entries (read,
  * not kept; no range imposed); false when the handle or any table pointer is
- * null or the display services refuse. */
+ * null or the display services refuse.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaSetScreenGraphicsCardGamma(KaScreen* screen, const double (*red)[256],
                                             const double (*green)[256], const double (*blue)[256]);
 
-/* ---- EDID records -------------------------------------------------------
+/** @} */
+
+/** @defgroup ka_edid EDID records
+ * Decoding EDID bytes and reading what a record holds.
+ *
  * Each takes an EDID handle, borrowed from a screen or made by
  * KaCreateEdidFromBytes(); a null handle gives the value named. Text results
  * point into the record: never freed or changed by the caller, valid as long
  * as the record lives, an empty text (never null) when the field is empty.
- * Threads: a record the caller made with KaCreateEdidFromBytes() may be made,
- * read and released on any thread at any time, also while another thread runs
- * KaFindScreens() or KaReleaseScreens() (the ownership test of KaReleaseEdid()
- * takes the library's lock). A record lent by a screen follows the screen's
- * rule. One record may be read by several threads at once; KaReleaseEdid()
- * must not overlap another use of the same record. */
+ *
+ * @par Threads
+ * A record the caller made with KaCreateEdidFromBytes() may be made, read and
+ * released on any thread at any time (@ref ka_rule_any_thread), also while
+ * another thread runs KaFindScreens() or KaReleaseScreens() (the ownership
+ * test of KaReleaseEdid() takes the library's lock). A record lent by a screen
+ * follows the screen's rule (@ref ka_rule_readers). One record may be read by
+ * several threads at once; KaReleaseEdid() must not overlap another use of the
+ * same record (@ref ka_rule_record).
+ * @{ */
 
-/** Whether the monitor comes from the library's own maker; null: false. */
+/** Whether the monitor comes from the library's own maker; null: false.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT bool KaIsEdidZelvoMonitor(KaEdid* edid);
-/** The manufacturer code, EDID bytes 8-9 read little-endian; null: 0. */
+/** The manufacturer code, EDID bytes 8-9 read little-endian; null: 0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT uint16_t KaGetEdidManufacturerId(KaEdid* edid);
-/** The product code, EDID bytes 10-11; null: 0. */
+/** The product code, EDID bytes 10-11; null: 0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT uint16_t KaGetEdidProductId(KaEdid* edid);
-/** The numeric serial, EDID bytes 12-15; null: 0. */
+/** The numeric serial, EDID bytes 12-15; null: 0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT uint32_t KaGetEdidSerialId(KaEdid* edid);
-/** The three-letter PNP manufacturer id; null handle: null. */
+/** The three-letter PNP manufacturer id; null handle: null.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT const char* KaGetEdidManufacturer(KaEdid* edid);
-/** The monitor's product name; null handle: null. */
+/** The monitor's product name; null handle: null.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT const char* KaGetEdidProductName(KaEdid* edid);
 /** The serial text (the numeric serial in decimal, at least eight digits, when
- * the monitor gives none); null handle: null. */
+ * the monitor gives none); null handle: null.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT const char* KaGetEdidSerialNumber(KaEdid* edid);
-/** The preferred resolution in pixels (0 x 0 when unknown); null: 0 x 0. */
+/** The preferred resolution in pixels (0 x 0 when unknown); null: 0 x 0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT KaSize KaGetEdidPreferredResolution(KaEdid* edid);
-/** The primaries and white point, a copy; null: every double 0.0. */
+/** The primaries and white point, a copy; null: every double 0.0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT KaChromaticity KaGetEdidChromaticity(KaEdid* edid);
-/** The physical image size in millimetres (0.0 when unknown); null: 0.0 x 0.0. */
+/** The physical image size in millimetres (0.0 when unknown); null: 0.0 x 0.0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT KaScreenSize KaGetEdidScreenSize(KaEdid* edid);
-/** The date of manufacture; null: type 0, year 0, week 0. */
+/** The date of manufacture; null: type 0, year 0, week 0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT KaManufactureYear KaGetEdidManufactureYear(KaEdid* edid);
 /** Number of raw EDID bytes held (0 for records built from system
- * attributes); null: 0. */
+ * attributes); null: 0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT uint32_t KaGetEdidByteSize(KaEdid* edid);
 /** Copies min(KaGetEdidByteSize(), size) bytes into the caller's buffer and
  * returns that count (a short buffer gets a truncated copy; nothing is
- * written past the count); 0 when edid or buffer is null or size is 0. */
+ * written past the count); 0 when edid or buffer is null or size is 0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
 KA_EXPORT uint32_t KaGetEdidByteData(KaEdid* edid, unsigned char* buffer, uint32_t size);
 /** Decodes length bytes (copied; the caller's buffer is not kept) into a new
  * record owned by the caller, who frees it once with KaReleaseEdid(); null
  * when bytes is null or they are not a valid EDID (fewer than 128 bytes,
- * wrong header or wrong base-block checksum). */
+ * wrong header or wrong base-block checksum).
+ * @par Threads
+ * Any thread, any time (@ref ka_rule_any_thread); never creates the screen
+ * manager. */
 KA_EXPORT KaEdid* KaCreateEdidFromBytes(const unsigned char* bytes, uint32_t length);
 /** Frees a record made by KaCreateEdidFromBytes(). A record that a listed
  * screen holds is left alone; null does nothing. Never creates the screen
- * manager. Safe beside KaFindScreens() and KaReleaseScreens() on other
- * threads. */
+ * manager.
+ * @par Threads
+ * Safe beside KaFindScreens() and KaReleaseScreens() on other threads (its
+ * ownership test takes the library's lock); it must not overlap another use
+ * of the same record (@ref ka_rule_record). */
 KA_EXPORT void KaReleaseEdid(KaEdid* edid);
 
-/* ---- AppKit queries -----------------------------------------------------
- * Threads: they touch no state of the library, only AppKit's; AppKit's rules
- * for NSScreen apply. */
+/** @} */
+
+/** @defgroup ka_appkit_queries AppKit queries
+ * Asking AppKit directly about the screen that shows a display, without an
+ * enumeration.
+ *
+ * @par Threads
+ * They touch no state of the library, only AppKit's, and follow @ref
+ * ka_appkit_rule.
+ * @{ */
 
 /** The backing scale factor of the screen showing the display, or 1.0 when
- * no screen shows it. */
+ * no screen shows it.
+ * @par Threads
+ * The AppKit rule (@ref ka_appkit_rule): reliable on the main thread only. */
 KA_EXPORT double KaObjcScreenGetScreenScale(uint32_t displayId);
 /** Bits per pixel of the screen showing the display, or 24 when no screen
- * shows it. */
+ * shows it.
+ * @par Threads
+ * The AppKit rule (@ref ka_appkit_rule): reliable on the main thread only. */
 KA_EXPORT uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId);
+
+/** @} */
 
 #ifdef __cplusplus
 } /* extern "C" */
