@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "EdidText.h"
-#include "HexText.h"
+#include "input/EdidText.h"
+#include "input/HexText.h"
 
 #include "fuzz_check.h"
 

@@ -275,9 +275,9 @@ stage_macos() {
                    -I"$b/include")
     run macos-gnustep-library "${gnustep[@]}" -Iinclude -Isrc src/screen/mac/KaObjcScreen.mm
     local mm="src/screen/mac/KaObjcScreen.mm compiles"
-    if [ -f tools/CaptureScreens.mm ]; then
-        run macos-gnustep-tool "${gnustep[@]}" -Iinclude -Itools -Imacsim/include tools/CaptureScreens.mm
-        mm="src/screen/mac/KaObjcScreen.mm and tools/CaptureScreens.mm compile"
+    if [ -f tools/capture/CaptureScreens.mm ]; then
+        run macos-gnustep-tool "${gnustep[@]}" -Iinclude -Itools -Imacsim/include tools/capture/CaptureScreens.mm
+        mm="src/screen/mac/KaObjcScreen.mm and tools/capture/CaptureScreens.mm compile"
     fi
     note "$mm against GNUstep's AppKit too"
 }

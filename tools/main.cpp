@@ -1,8 +1,8 @@
 // main.cpp - the karvo2 command line: parses the arguments and runs one command.
-#include "Commands.h"
-#include "ScreenReport.h"
-#include "Session.h"
-#include "World.h"
+#include "commands/Commands.h"
+#include "report/ScreenReport.h"
+#include "session/Session.h"
+#include "session/World.h"
 
 #include <CLI/CLI.hpp>
 

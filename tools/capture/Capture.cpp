@@ -1,0 +1,492 @@
+// Capture.cpp - `karvo2 capture`: asks the display frameworks what the library
+// asks them, and more of the same (every mode value, the whole registry entry),
+// and writes the answers in the world-file schema of macsim/README.md.
+#include "capture/Capture.h"
+
+#include "capture/CaptureScreens.h"
+#include "capture/CaptureValues.h"
+
+#include <ApplicationServices/ApplicationServices.h>
+#include <CoreFoundation/CoreFoundation.h>
+#include <CoreGraphics/CoreGraphics.h>
+#include <CoreVideo/CoreVideo.h>
+#include <IOKit/IOKitLib.h>
+#include <IOKit/graphics/IOGraphicsLib.h>
+
+#include <dlfcn.h>
+#if !defined(__APPLE__)
+#include <macsim/loader.h>
+#endif
+
+#include <cstdio>
+#include <vector>
+
+namespace karvo2 {
+namespace {
+
+// Framework images are opened as the library opens them: with the system's
+// loader on a Mac; elsewhere macsim serves its simulated images.
+void* openImage(const char* path)
+{
+#if defined(__APPLE__)
+    return dlopen(path, RTLD_LAZY);
+#else
+    return macsim_framework_open(path, RTLD_LAZY);
+#endif
+}
+
+void* imageSymbol(void* image, const char* name)
+{
+#if defined(__APPLE__)
+    return dlsym(image, name);
+#else
+    return macsim_framework_symbol(image, name);
+#endif
+}
+
+struct ImageCloser {
+    void operator()(void* image) const
+    {
+#if defined(__APPLE__)
+        dlclose(image);
+#else
+        macsim_framework_close(image);
+#endif
+    }
+};
+using Image = std::unique_ptr<void, ImageCloser>;
+
+using ServicePortFunction = io_service_t (*)(CGDirectDisplayID);
+using CoreDisplayInfoFunction = CFDictionaryRef (*)(CGDirectDisplayID);
+
+// The classes whose services the enumeration looks for.
+constexpr const char* kServiceClasses[] = {"IODisplayConnect", "AppleCLCD2",
+                                           "IOMobileFramebufferShim"};
+// The library lists at most this many displays.
+constexpr uint32_t kMaxDisplays = 128;
+// Real tables hold 256 or 1024 entries; a larger one is left out, not allocated.
+constexpr uint32_t kMaxGammaCapacity = 65536;
+
+std::string displayName(CGDirectDisplayID id)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "display 0x%08X", id);
+    return text;
+}
+
+// The registry entries a capture holds, each once, with one reference each.
+class ServiceSet {
+public:
+    ServiceSet() = default;
+    ServiceSet(const ServiceSet&) = delete;
+    ServiceSet& operator=(const ServiceSet&) = delete;
+    ~ServiceSet()
+    {
+        for (io_object_t s : m_services)
+            IOObjectRelease(s);
+    }
+    // Takes `service`'s reference; the index of the entry it is.
+    size_t add(io_object_t service)
+    {
+        for (size_t i = 0; i < m_services.size(); ++i)
+            if (IOObjectIsEqualTo(m_services[i], service)) {
+                IOObjectRelease(service);
+                return i;
+            }
+        m_services.push_back(service);
+        return m_services.size() - 1;
+    }
+    size_t size() const { return m_services.size(); }
+    io_object_t operator[](size_t i) const { return m_services[i]; }
+
+private:
+    std::vector<io_object_t> m_services;
+};
+
+// One order of the entries that keeps the order of every class's walk (each
+// walk is in registry order): a topological merge, the earliest seen first.
+// Walks that disagree (the registry changed between them) fall back to the
+// order in which the entries were seen.
+std::vector<size_t> mergeWalks(size_t count, const std::vector<std::vector<size_t>>& walks)
+{
+    std::vector<std::vector<size_t>> after(count);
+    std::vector<size_t> before(count, 0);
+    for (const std::vector<size_t>& walk : walks)
+        for (size_t i = 1; i < walk.size(); ++i) {
+            after[walk[i - 1]].push_back(walk[i]);
+            ++before[walk[i]];
+        }
+    std::vector<size_t> order;
+    std::vector<bool> placed(count, false);
+    while (order.size() < count) {
+        size_t next = count;
+        for (size_t k = 0; k < count && next == count; ++k)
+            if (!placed[k] && before[k] == 0)
+                next = k;
+        for (size_t k = 0; k < count && next == count; ++k)
+            if (!placed[k])
+                next = k;
+        placed[next] = true;
+        order.push_back(next);
+        for (size_t m : after[next])
+            if (before[m] > 0)
+                --before[m];
+    }
+    return order;
+}
+
+class Capturer {
+public:
+    bool run(CaptureResult* result, std::string* error);
+
+private:
+    void walkRegistry(const std::vector<CGDirectDisplayID>& ids);
+    CFMutableDictionaryRef serviceEntry(io_object_t service);
+    CFMutableArrayRef superclasses(const char* className);
+    CFMutableDictionaryRef displayEntry(CGDirectDisplayID id, size_t index);
+    void putMode(CFMutableDictionaryRef entry, CGDirectDisplayID id);
+    void putDisplayLink(CFMutableDictionaryRef entry, CGDirectDisplayID id);
+    void putGamma(CFMutableDictionaryRef entry, CGDirectDisplayID id);
+    void putColorSync(CFMutableDictionaryRef entry, CGDirectDisplayID id);
+    CFMutableArrayRef screenEntries();
+    CFMutableDictionaryRef frameworkEntry();
+    // A copy of a dictionary the frameworks made (released here), or nothing.
+    void putAnswer(CFMutableDictionaryRef entry, CFStringRef key, CFDictionaryRef answer);
+
+    PlistBuilder m_plist;
+    std::vector<std::string> m_notes;
+    Image m_coreGraphics, m_coreDisplay;
+    ServicePortFunction m_servicePort = nullptr;
+    CoreDisplayInfoFunction m_coreDisplayInfo = nullptr;
+    ServiceSet m_services;
+    std::vector<size_t> m_serviceOrder;   // entries of m_services in the world's order
+    std::vector<long> m_displayService;   // per display: its place in that order, or -1
+    std::vector<size_t> m_placeOfService; // per entry of m_services: its place
+};
+
+void Capturer::putAnswer(CFMutableDictionaryRef entry, CFStringRef key, CFDictionaryRef answer)
+{
+    if (!answer)
+        return;
+    m_plist.put(entry, key, m_plist.plistCopy(answer));
+    CFRelease(answer);
+}
+
+void Capturer::walkRegistry(const std::vector<CGDirectDisplayID>& ids)
+{
+    std::vector<std::vector<size_t>> walks;
+    for (const char* className : kServiceClasses) {
+        io_iterator_t iterator = IO_OBJECT_NULL;
+        if (IOServiceGetMatchingServices(kIOMasterPortDefault, IOServiceMatching(className),
+                                         &iterator) != KERN_SUCCESS) {
+            m_notes.push_back(std::string("the registry did not list the services of class ") +
+                              className + "; the capture has none");
+            continue;
+        }
+        std::vector<size_t> walk;
+        while (io_object_t service = IOIteratorNext(iterator))
+            walk.push_back(m_services.add(service));
+        IOObjectRelease(iterator);
+        walks.push_back(std::move(walk));
+    }
+    // The services CoreGraphics lends for each display, which need not be of
+    // those classes (on an Intel Mac it is the framebuffer).
+    std::vector<long> lent(ids.size(), -1);
+    for (size_t i = 0; i < ids.size() && m_servicePort; ++i) {
+        const io_service_t port = m_servicePort(ids[i]);
+        if (port != IO_OBJECT_NULL && IOObjectRetain(port) == KERN_SUCCESS)
+            lent[i] = static_cast<long>(m_services.add(port));
+    }
+    m_serviceOrder = mergeWalks(m_services.size(), walks);
+    m_placeOfService.assign(m_services.size(), 0);
+    for (size_t place = 0; place < m_serviceOrder.size(); ++place)
+        m_placeOfService[m_serviceOrder[place]] = place;
+    for (long service : lent)
+        m_displayService.push_back(
+            service < 0 ? -1 : static_cast<long>(m_placeOfService[static_cast<size_t>(service)]));
+}
+
+CFMutableArrayRef Capturer::superclasses(const char* className)
+{
+    CFMutableArrayRef chain = m_plist.newArray();
+    CFStringRef current = m_plist.text(className);
+    // Classes have few ancestors; the bound and the check for repeats only
+    // guard against a registry that names a class its own ancestor.
+    for (int step = 0; current && chain && step < 64; ++step) {
+        CFStringRef parent = IOObjectCopySuperclassForClass(current);
+        CFRelease(current);
+        current = nullptr;
+        if (!parent)
+            break;
+        bool seen = false;
+        for (CFIndex i = 0, n = CFArrayGetCount(chain); i < n && !seen; ++i)
+            seen = CFEqual(CFArrayGetValueAtIndex(chain, i), parent);
+        if (seen) {
+            CFRelease(parent);
+            break;
+        }
+        CFArrayAppendValue(chain, parent);
+        current = parent;
+    }
+    if (current)
+        CFRelease(current);
+    return chain;
+}
+
+CFMutableDictionaryRef Capturer::serviceEntry(io_object_t service)
+{
+    CFMutableDictionaryRef entry = m_plist.newDict();
+    io_name_t className = {};
+    if (IOObjectGetClass(service, className) != KERN_SUCCESS)
+        className[0] = '\0';
+    m_plist.put(entry, CFSTR("Class"), m_plist.text(className));
+    CFMutableArrayRef chain = superclasses(className);
+    if (chain && CFArrayGetCount(chain) == 0) {
+        CFRelease(chain);
+    } else {
+        m_plist.put(entry, CFSTR("Superclasses"), chain);
+    }
+    if (CFStringRef path = IORegistryEntryCopyPath(service, kIOServicePlane))
+        m_plist.put(entry, CFSTR("Path"), path);
+    io_name_t name = {};
+    if (IORegistryEntryGetName(service, name) == KERN_SUCCESS && name[0] != '\0')
+        m_plist.put(entry, CFSTR("Name"), m_plist.text(name));
+    CFMutableDictionaryRef properties = nullptr;
+    if (IORegistryEntryCreateCFProperties(service, &properties, kCFAllocatorDefault, 0) ==
+            KERN_SUCCESS &&
+        properties) {
+        putAnswer(entry, CFSTR("Properties"), properties);
+    } else {
+        if (properties)
+            CFRelease(properties);
+        m_notes.push_back(std::string("the registry gave no properties for a service of class ") +
+                          className + "; the capture holds none");
+    }
+    putAnswer(entry, CFSTR("DisplayInfo"), IODisplayCreateInfoDictionary(service, 0));
+    putAnswer(entry, CFSTR("PreferredNameDisplayInfo"),
+              IODisplayCreateInfoDictionary(service, kIODisplayOnlyPreferredName));
+    return entry;
+}
+
+void Capturer::putMode(CFMutableDictionaryRef entry, CGDirectDisplayID id)
+{
+    CGDisplayModeRef mode = CGDisplayCopyDisplayMode(id);
+    if (!mode)
+        return; // a replay has no mode either
+    CFMutableDictionaryRef m = m_plist.newDict();
+    m_plist.put(m, CFSTR("RefreshRate"), m_plist.real(CGDisplayModeGetRefreshRate(mode)));
+    m_plist.put(m, CFSTR("Width"),
+                m_plist.integer(static_cast<int64_t>(CGDisplayModeGetWidth(mode))));
+    m_plist.put(m, CFSTR("Height"),
+                m_plist.integer(static_cast<int64_t>(CGDisplayModeGetHeight(mode))));
+    m_plist.put(m, CFSTR("PixelWidth"),
+                m_plist.integer(static_cast<int64_t>(CGDisplayModeGetPixelWidth(mode))));
+    m_plist.put(m, CFSTR("PixelHeight"),
+                m_plist.integer(static_cast<int64_t>(CGDisplayModeGetPixelHeight(mode))));
+    CGDisplayModeRelease(mode);
+    m_plist.put(entry, CFSTR("Mode"), m);
+}
+
+void Capturer::putDisplayLink(CFMutableDictionaryRef entry, CGDirectDisplayID id)
+{
+    CVDisplayLinkRef link = nullptr;
+    if (CVDisplayLinkCreateWithCGDisplay(id, &link) != kCVReturnSuccess || !link)
+        return; // a replay has no display link either
+    const CVTime period = CVDisplayLinkGetNominalOutputVideoRefreshPeriod(link);
+    CVDisplayLinkRelease(link);
+    CFMutableDictionaryRef l = m_plist.newDict();
+    m_plist.put(l, CFSTR("TimeValue"), m_plist.integer(period.timeValue));
+    m_plist.put(l, CFSTR("TimeScale"), m_plist.integer(period.timeScale));
+    m_plist.put(l, CFSTR("Flags"), m_plist.integer(period.flags));
+    m_plist.put(entry, CFSTR("DisplayLink"), l);
+}
+
+void Capturer::putGamma(CFMutableDictionaryRef entry, CGDirectDisplayID id)
+{
+    const uint32_t capacity = CGDisplayGammaTableCapacity(id);
+    m_plist.put(entry, CFSTR("GammaCapacity"), m_plist.integer(capacity));
+    if (capacity == 0)
+        return;
+    if (capacity > kMaxGammaCapacity) {
+        m_notes.push_back(displayName(id) + ": a gamma table of " + std::to_string(capacity) +
+                          " entries is not read; the capture holds the identity ramp");
+        return;
+    }
+    std::vector<CGGammaValue> tables[3] = {std::vector<CGGammaValue>(capacity),
+                                           std::vector<CGGammaValue>(capacity),
+                                           std::vector<CGGammaValue>(capacity)};
+    uint32_t samples = 0;
+    if (CGGetDisplayTransferByTable(id, capacity, tables[0].data(), tables[1].data(),
+                                    tables[2].data(), &samples) != kCGErrorSuccess ||
+        samples != capacity) {
+        m_notes.push_back(displayName(id) +
+                          ": the gamma ramp could not be read; the capture holds the identity "
+                          "ramp");
+        return;
+    }
+    CFMutableDictionaryRef gamma = m_plist.newDict();
+    const CFStringRef names[3] = {CFSTR("Red"), CFSTR("Green"), CFSTR("Blue")};
+    for (int c = 0; c < 3; ++c) {
+        CFMutableArrayRef table = m_plist.newArray();
+        for (CGGammaValue v : tables[c])
+            m_plist.append(table, m_plist.real(static_cast<double>(v)));
+        m_plist.put(gamma, names[c], table);
+    }
+    m_plist.put(entry, CFSTR("Gamma"), gamma);
+}
+
+void Capturer::putColorSync(CFMutableDictionaryRef entry, CGDirectDisplayID id)
+{
+    CFUUIDRef uuid = CGDisplayCreateUUIDFromDisplayID(id);
+    if (!uuid) {
+        m_notes.push_back(displayName(id) +
+                          ": CoreGraphics gave no UUID; a replay derives one from the display's "
+                          "numbers");
+        return;
+    }
+    m_plist.put(entry, CFSTR("UUID"), CFUUIDCreateString(kCFAllocatorDefault, uuid));
+    CFDictionaryRef info = ColorSyncDeviceCopyDeviceInfo(kColorSyncDisplayDeviceClass, uuid);
+    CFRelease(uuid);
+    if (!info)
+        return; // ColorSync does not know the display, nor will it in a replay
+    CFTypeRef copy = m_plist.plistCopy(info);
+    CFRelease(info);
+    if (copy) {
+        // ColorSync fills these in from the device itself: its class and its UUID.
+        CFMutableDictionaryRef device =
+            const_cast<CFMutableDictionaryRef>(static_cast<CFDictionaryRef>(copy));
+        CFDictionaryRemoveValue(device, kColorSyncDeviceClass);
+        CFDictionaryRemoveValue(device, kColorSyncDeviceID);
+    }
+    m_plist.put(entry, CFSTR("ColorSyncDeviceInfo"), copy);
+}
+
+CFMutableDictionaryRef Capturer::displayEntry(CGDirectDisplayID id, size_t index)
+{
+    CFMutableDictionaryRef entry = m_plist.newDict();
+    m_plist.put(entry, CFSTR("ID"), m_plist.integer(id));
+    const CGRect bounds = CGDisplayBounds(id);
+    CFMutableDictionaryRef b = m_plist.newDict();
+    m_plist.put(b, CFSTR("X"), m_plist.real(bounds.origin.x));
+    m_plist.put(b, CFSTR("Y"), m_plist.real(bounds.origin.y));
+    m_plist.put(b, CFSTR("Width"), m_plist.real(bounds.size.width));
+    m_plist.put(b, CFSTR("Height"), m_plist.real(bounds.size.height));
+    m_plist.put(entry, CFSTR("Bounds"), b);
+    m_plist.flag(entry, CFSTR("IsMain"), CGDisplayIsMain(id) != 0);
+    m_plist.flag(entry, CFSTR("InMirrorSet"), CGDisplayIsInMirrorSet(id) != 0);
+    if (const CGDirectDisplayID master = CGDisplayMirrorsDisplay(id))
+        m_plist.put(entry, CFSTR("MirrorsDisplay"), m_plist.integer(master));
+    m_plist.flag(entry, CFSTR("IsBuiltin"), CGDisplayIsBuiltin(id) != 0);
+    m_plist.put(entry, CFSTR("Rotation"), m_plist.real(CGDisplayRotation(id)));
+    putMode(entry, id);
+    putDisplayLink(entry, id);
+    m_plist.put(entry, CFSTR("VendorNumber"), m_plist.integer(CGDisplayVendorNumber(id)));
+    m_plist.put(entry, CFSTR("ModelNumber"), m_plist.integer(CGDisplayModelNumber(id)));
+    m_plist.put(entry, CFSTR("SerialNumber"), m_plist.integer(CGDisplaySerialNumber(id)));
+    const CGSize size = CGDisplayScreenSize(id);
+    if (size.width != 0 || size.height != 0) {
+        CFMutableDictionaryRef s = m_plist.newDict();
+        m_plist.put(s, CFSTR("Width"), m_plist.real(size.width));
+        m_plist.put(s, CFSTR("Height"), m_plist.real(size.height));
+        m_plist.put(entry, CFSTR("ScreenSize"), s);
+    }
+    putGamma(entry, id);
+    putColorSync(entry, id);
+    if (m_displayService[index] >= 0)
+        m_plist.put(entry, CFSTR("IOService"), m_plist.integer(m_displayService[index]));
+    if (m_coreDisplayInfo)
+        putAnswer(entry, CFSTR("CoreDisplayInfo"), m_coreDisplayInfo(id));
+    return entry;
+}
+
+CFMutableArrayRef Capturer::screenEntries()
+{
+    CFMutableArrayRef screens = m_plist.newArray();
+    for (const CapturedScreen& s : captureScreens()) {
+        CFMutableDictionaryRef entry = m_plist.newDict();
+        if (s.hasNumber)
+            m_plist.put(entry, CFSTR("ScreenNumber"), m_plist.integer(s.number));
+        m_plist.put(entry, CFSTR("BackingScaleFactor"), m_plist.real(s.backingScaleFactor));
+        m_plist.put(entry, CFSTR("Depth"), m_plist.integer(s.depth));
+        m_plist.append(screens, entry);
+    }
+    return screens;
+}
+
+CFMutableDictionaryRef Capturer::frameworkEntry()
+{
+    CFMutableDictionaryRef f = m_plist.newDict();
+    m_plist.flag(f, CFSTR("CoreGraphics"), m_coreGraphics != nullptr);
+    m_plist.flag(f, CFSTR("CGDisplayIOServicePort"), m_servicePort != nullptr);
+    m_plist.flag(f, CFSTR("CoreDisplay"), m_coreDisplay != nullptr);
+    m_plist.flag(f, CFSTR("CoreDisplay_DisplayCreateInfoDictionary"), m_coreDisplayInfo != nullptr);
+    return f;
+}
+
+bool Capturer::run(CaptureResult* result, std::string* error)
+{
+    m_coreGraphics.reset(
+        openImage("/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics"));
+    if (m_coreGraphics)
+        m_servicePort = reinterpret_cast<ServicePortFunction>(
+            imageSymbol(m_coreGraphics.get(), "CGDisplayIOServicePort"));
+    m_coreDisplay.reset(openImage("/System/Library/Frameworks/CoreDisplay.framework/CoreDisplay"));
+    if (m_coreDisplay)
+        m_coreDisplayInfo = reinterpret_cast<CoreDisplayInfoFunction>(
+            imageSymbol(m_coreDisplay.get(), "CoreDisplay_DisplayCreateInfoDictionary"));
+
+    CGDirectDisplayID list[kMaxDisplays] = {};
+    uint32_t count = 0;
+    if (CGGetOnlineDisplayList(kMaxDisplays, list, &count) != kCGErrorSuccess)
+        count = 0;
+    const std::vector<CGDirectDisplayID> ids(list,
+                                             list + (count < kMaxDisplays ? count : kMaxDisplays));
+    walkRegistry(ids);
+
+    CFOwned<CFMutableDictionaryRef> root(m_plist.newDict());
+    CFMutableArrayRef displays = m_plist.newArray();
+    for (size_t i = 0; i < ids.size(); ++i)
+        m_plist.append(displays, displayEntry(ids[i], i));
+    m_plist.put(root.get(), CFSTR("Displays"), displays);
+    CFMutableArrayRef screens = screenEntries();
+    const size_t screenCount = screens ? static_cast<size_t>(CFArrayGetCount(screens)) : 0;
+    m_plist.put(root.get(), CFSTR("Screens"), screens);
+    CFMutableArrayRef services = m_plist.newArray();
+    for (size_t entry : m_serviceOrder)
+        m_plist.append(services, serviceEntry(m_services[entry]));
+    m_plist.put(root.get(), CFSTR("Services"), services);
+    m_plist.put(root.get(), CFSTR("Frameworks"), frameworkEntry());
+
+    if (m_plist.broken()) {
+        *error = "the capture could not be built: CoreFoundation made no object for a value";
+        return false;
+    }
+    CFOwned<CFDataRef> data(CFPropertyListCreateData(kCFAllocatorDefault, root.get(),
+                                                     kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+    if (!data) {
+        *error = "the capture could not be written as a property list";
+        return false;
+    }
+    const UInt8* bytes = CFDataGetBytePtr(data.get());
+    result->xml.assign(reinterpret_cast<const char*>(bytes),
+                       bytes ? static_cast<size_t>(CFDataGetLength(data.get())) : 0);
+    result->displays = ids.size();
+    result->screens = screenCount;
+    result->services = m_serviceOrder.size();
+    if (const size_t n = m_plist.leftOut())
+        m_notes.push_back(std::to_string(n) + (n == 1 ? " value" : " values") +
+                          " that a world file cannot hold (null, dates, unknown types, "
+                          "non-text keys, deeper than 128 levels) left out");
+    result->notes = std::move(m_notes);
+    return true;
+}
+
+} // namespace
+
+bool captureWorld(CaptureResult* result, std::string* error)
+{
+    Capturer capturer;
+    return capturer.run(result, error);
+}
+
+} // namespace karvo2

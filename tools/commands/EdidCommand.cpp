@@ -1,0 +1,76 @@
+// EdidCommand.cpp - `karvo2 edid FILE...`: decodes EDID files with the library.
+#include "commands/Commands.h"
+
+#include "input/EdidInput.h"
+#include "libkarvo2.h"
+#include "report/EdidReport.h"
+#include "report/JsonReport.h"
+
+#include <iostream>
+
+namespace karvo2 {
+
+int runEdid(const std::vector<std::string>& files, bool json)
+{
+    int status = kExitOk;
+    nlohmann::ordered_json records = nlohmann::ordered_json::array();
+    bool first = true;
+    bool stdinRead = false;
+    for (const std::string& file : files) {
+        const std::string name = file == "-" ? "<stdin>" : file.empty() ? "\"\"" : file;
+        // A file, or one EDID of it, that fails is named on stderr and, in
+        // JSON, as {"file", "error"}.
+        auto failed = [&](const std::string& label, const std::string& reason) {
+            reportError(label + ": " + reason);
+            status = kExitError;
+            if (json)
+                records.push_back({{"file", label}, {"error", reason}});
+        };
+        std::vector<EdidPiece> pieces;
+        std::string error;
+        if (file == "-" && stdinRead) {
+            failed(name, "standard input was already read (give - once)");
+            continue;
+        }
+        stdinRead = stdinRead || file == "-";
+        if (!readEdidInput(file, &pieces, &error)) {
+            failed(name, error);
+            continue;
+        }
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            // A file with several EDIDs (an ioreg listing of a Mac with several
+            // displays) names each by its place in the file.
+            const std::string label =
+                pieces.size() == 1 ? name : name + " #" + std::to_string(k + 1);
+            const std::vector<uint8_t>& bytes = pieces[k].bytes;
+            if (!pieces[k].error.empty()) {
+                failed(label, pieces[k].error);
+                continue;
+            }
+            KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            if (!edid) {
+                const std::string defect = edidDefect(bytes);
+                failed(label, defect.empty() ? "not a valid EDID" : defect);
+                continue;
+            }
+            const EdidFacts facts = readEdidFacts(edid);
+            KaReleaseEdid(edid);
+            if (json) {
+                nlohmann::ordered_json record = {{"file", label}};
+                record.update(edidToJson(facts));
+                records.push_back(std::move(record));
+            } else {
+                if (!first)
+                    std::cout << '\n';
+                std::cout << label << '\n';
+                printEdidText(std::cout, facts, "  ");
+            }
+            first = false;
+        }
+    }
+    if (json)
+        printJson({{"files", records}});
+    return status;
+}
+
+} // namespace karvo2

@@ -1,0 +1,233 @@
+// ScreenReport.cpp - reading screens through the C interface and showing them.
+#include "report/ScreenReport.h"
+
+#include "report/ProfileOrigin.h"
+#include "report/TextTable.h"
+
+#include <CoreGraphics/CoreGraphics.h>
+
+#include <cstdio>
+
+namespace karvo2 {
+
+std::string fixed(double v, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+std::string sourceOfRecord(bool hasEdid, const EdidFacts& edid, uint32_t displayId,
+                           const std::string& location, const EnumerationEvidence& evidence)
+{
+    if (!hasEdid)
+        return "none";
+    if (edid.byteCount > 0)
+        return "IOKit EDID";
+    if (!evidence.observed)
+        return "unknown";
+    if (evidence.coreDisplayAsked.count(displayId))
+        return "CoreDisplay";
+    const auto framebuffer = evidence.framebufferClasses.find(location);
+    if (!location.empty() && framebuffer != evidence.framebufferClasses.end())
+        return framebuffer->second;
+    return "unknown";
+}
+
+ScreenFacts readScreen(KaScreen* screen, uint32_t index, const EnumerationEvidence& evidence)
+{
+    ScreenFacts s;
+    s.index = index;
+    s.displayId = KaGetMacScreenDisplayId(screen);
+    s.bounds = KaGetScreenBounds(screen);
+    s.renderingSize = KaGetScreenRenderingSize(screen);
+    s.scale = KaGetScreenScale(screen);
+    s.refreshRate = KaGetScreenRefreshRate(screen);
+    s.rotation = KaGetScreenRotation(screen);
+    s.colorDepth = KaGetScreenColorDepth(screen);
+    s.primary = KaIsScreenPrimary(screen);
+    s.mirroring = KaIsScreenMirroring(screen);
+    const char* location = KaGetMacScreenDisplayLocation(screen);
+    s.location = location ? location : "";
+    KaEdid* edid = KaGetScreenEdid(screen);
+    s.hasEdid = edid != nullptr;
+    if (edid)
+        s.edid = readEdidFacts(edid);
+    s.edidSource = sourceOfRecord(s.hasEdid, s.edid, s.displayId, s.location, evidence);
+    s.profileSupported = KaSupportsScreenProfile(screen);
+    uint32_t size = 0;
+    if (KaGetScreenProfile(screen, nullptr, &size) && size > 0) {
+        std::vector<char> buffer(size, 0);
+        if (KaGetScreenProfile(screen, buffer.data(), &size))
+            s.profilePath.assign(buffer.data());
+    }
+    s.profileOrigin = profileOrigin(s.displayId, s.profilePath);
+    s.gammaSupported = KaSupportsScreenGraphicsCardGamma(screen);
+    // The C interface has no call for the table length; ask the display services
+    // as any application on the Mac may.
+    s.gammaCapacity = CGDisplayGammaTableCapacity(s.displayId);
+    return s;
+}
+
+nlohmann::ordered_json screenToJson(const ScreenFacts& s)
+{
+    nlohmann::ordered_json j;
+    j["index"] = s.index;
+    j["displayId"] = s.displayId;
+    j["bounds"] = {{"x", s.bounds.x},
+                   {"y", s.bounds.y},
+                   {"width", s.bounds.width},
+                   {"height", s.bounds.height}};
+    j["renderingSize"] = {{"width", s.renderingSize.width}, {"height", s.renderingSize.height}};
+    j["scale"] = {{"x", s.scale.x}, {"y", s.scale.y}};
+    j["refreshRate"] = s.refreshRate;
+    j["rotation"] = s.rotation;
+    j["colorDepth"] = s.colorDepth;
+    j["primary"] = s.primary;
+    j["mirroring"] = s.mirroring;
+    j["location"] = s.location;
+    if (s.hasEdid) {
+        nlohmann::ordered_json monitor = edidToJson(s.edid);
+        monitor["source"] = s.edidSource;
+        j["monitor"] = std::move(monitor);
+    } else {
+        j["monitor"] = nullptr;
+    }
+    j["profile"] = profileToJson(s.profileSupported, s.profilePath, s.profileOrigin);
+    j["gamma"] = {{"supported", s.gammaSupported}, {"capacity", s.gammaCapacity}};
+    return j;
+}
+
+nlohmann::ordered_json profileToJson(bool supported, const std::string& path,
+                                     const std::string& origin)
+{
+    auto textOrNull = [](const std::string& text) {
+        return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
+    };
+    return {{"supported", supported}, {"path", textOrNull(path)}, {"origin", textOrNull(origin)}};
+}
+
+// "2023-W40", "2022", "MY 2018" or "-": the date in a narrow column.
+static std::string shortDateText(const KaManufactureYear& date)
+{
+    if (date.year <= 0) // a record that carries no date
+        return "-";
+    if (date.type == 1 && date.week > 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d-W%02d", date.year, date.week);
+        return text;
+    }
+    if (date.type == 1)
+        return std::to_string(date.year);
+    if (date.type == 2)
+        return "MY " + std::to_string(date.year);
+    return "-";
+}
+
+const char* const kScreenColumnsHelp = R"(Columns of the tables:
+  #          the screen's index, in the library's order; profile, gamma and gamut take it
+  display    the CoreGraphics display identifier
+  bounds     (x, y) width x height of the screen on the desktop, in points
+  pixels     the rendering size in device pixels
+  scale      the backing scale factor (2.0 on a Retina screen)
+  Hz         the refresh rate
+  rot        the rotation in degrees
+  bpp        the colour depth in bits per pixel
+  flags      main: the main screen; mirror: part of a mirror set
+  maker      the three-letter manufacturer code of the monitor (from its EDID)
+  product    the monitor's product name
+  serial     its serial number text, or the numeric serial when it has no text
+  preferred  the monitor's preferred resolution
+  size       the physical image size, with its diagonal in inches
+  made       week and year of manufacture (2023-W40), the year alone, or the model year (MY 2018)
+  Zelvo      yes when the monitor comes from the library's own maker, Zelvo
+             (manufacturer code QVA, QVB, QVC or QVD)
+  source     where the monitor record came from. The library does not say, so the tool
+             infers it from what a client can see:
+             IOKit EDID: the record holds EDID bytes, which only the display service gives;
+             CoreDisplay: CoreDisplay was asked about the display, which the library does
+               only when the other sources gave nothing;
+             AppleCLCD2 or IOMobileFramebufferShim: otherwise, the class of the registry
+               service at the screen's location, whose display attributes filled the record;
+             none: the screen has no record; unknown: nothing above fits
+  gamma      entries of the graphics-card gamma table; none when there is no table
+  origin     custom: the profile was assigned to the display; factory: its default
+             profile; - when ColorSync does not say which
+  profile    the colour profile file in use
+  location   the display's path in the IOKit registry
+A file or pipe gets every value whole; a terminal gets tables cut to its width
+(--wide keeps them whole there too).)";
+
+const char* const kMonitorLegend =
+    "Zelvo: made by the library's own maker (codes QVA-QVD). source: where the record came "
+    "from, inferred (IOKit EDID: it holds EDID bytes; CoreDisplay: CoreDisplay was asked; "
+    "AppleCLCD2/IOMobileFramebufferShim: class of the service at the location); "
+    "see karvo2 screens --help.";
+
+void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens, size_t width)
+{
+    if (screens.empty()) {
+        out << "no screens\n";
+        return;
+    }
+    TextTable geometry({"#", "display", "bounds", "pixels", "scale", "Hz", "rot", "bpp", "flags"});
+    TextTable monitor(
+        {"#", "maker", "product", "serial", "preferred", "size", "made", "Zelvo", "source"});
+    TextTable system({"#", "gamma", "origin", "profile"});
+    TextTable locations({"#", "location"});
+    for (const ScreenFacts& s : screens) {
+        const std::string index = std::to_string(s.index);
+        std::string flags;
+        if (s.primary)
+            flags += "main";
+        if (s.mirroring)
+            flags += flags.empty() ? "mirror" : " mirror";
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%08X", s.displayId);
+        geometry.add(
+            {index, id,
+             "(" + std::to_string(s.bounds.x) + ", " + std::to_string(s.bounds.y) + ") " +
+                 std::to_string(s.bounds.width) + "x" + std::to_string(s.bounds.height),
+             std::to_string(s.renderingSize.width) + "x" + std::to_string(s.renderingSize.height),
+             fixed(s.scale.x, 1), fixed(s.refreshRate, 2), std::to_string(s.rotation),
+             std::to_string(s.colorDepth), flags.empty() ? "-" : flags});
+        if (s.hasEdid) {
+            const EdidFacts& e = s.edid;
+            std::string size = "-";
+            if (e.screenSize.width > 0 || e.screenSize.height > 0) {
+                size = fixed(e.screenSize.width, 0) + "x" + fixed(e.screenSize.height, 0) + "mm";
+                const double diagonal = diagonalInches(e.screenSize);
+                if (diagonal > 0)
+                    size += " " + fixed(diagonal, 1) + "\"";
+            }
+            monitor.add({index, printableText(e.manufacturer), printableText(e.productName),
+                         printableText(e.serialNumber),
+                         e.preferredResolution.width > 0 && e.preferredResolution.height > 0
+                             ? std::to_string(e.preferredResolution.width) + "x" +
+                                   std::to_string(e.preferredResolution.height)
+                             : "-",
+                         size, shortDateText(e.manufactureYear), e.zelvo ? "yes" : "no",
+                         s.edidSource});
+        } else {
+            monitor.add({index, "-", "(no monitor data)", "-", "-", "-", "-", "-", s.edidSource});
+        }
+        system.add({index, s.gammaSupported ? std::to_string(s.gammaCapacity) : "none",
+                    s.profileOrigin.empty() ? "-" : s.profileOrigin,
+                    s.profilePath.empty() ? "-" : printableText(s.profilePath)});
+        locations.add({index, s.location.empty() ? "-" : printableText(s.location)});
+    }
+    geometry.print(out, width);
+    out << '\n';
+    monitor.print(out, width);
+    bool anyRecord = false;
+    for (const ScreenFacts& s : screens)
+        anyRecord = anyRecord || s.hasEdid;
+    if (anyRecord)
+        out << wrapText(kMonitorLegend, width);
+    out << '\n';
+    system.print(out, width);
+    out << '\n';
+    locations.print(out, width);
+}
+
+} // namespace karvo2

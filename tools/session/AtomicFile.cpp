@@ -1,0 +1,230 @@
+// AtomicFile.cpp - temporary file, fsync, rename, fsync of the folder.
+//
+// Every write, flush and close is checked; the temporary file reaches the disk
+// before its new name does, and the folder's entry after it, so that a full
+// disk or a power cut leaves the old file or the whole new one. Any failure,
+// an exception included, removes the temporary file.
+#include "session/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace karvo2 {
+namespace {
+
+// As many links as the system itself follows before it reports a loop.
+constexpr int kMaxLinkHops = 40;
+
+// The folder part of `path` with its slash ("" for a bare name).
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a write to `path` must replace: `path` itself, or the end of the
+// chain of symbolic links that starts there, so that every link stays a link
+// and a missing last file is created. Empty with a reason for a loop or a
+// chain too long, and for a file that exists and is not a regular file (a
+// folder, a device, a pipe): renaming over those would replace them, not
+// write into them.
+std::string renameTarget(const std::string& path, std::string* reason)
+{
+    std::string current = path;
+    for (int hop = 0;; ++hop) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0)
+            return current; // nothing there yet (or an unreachable folder, which mkstemp reports)
+        if (S_ISLNK(st.st_mode)) {
+            if (hop == kMaxLinkHops) {
+                *reason = std::strerror(ELOOP);
+                return std::string();
+            }
+            std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+            const ssize_t n = readlink(current.c_str(), link.data(), link.size() - 1);
+            if (n <= 0) {
+                *reason = std::strerror(n < 0 ? errno : ENOENT);
+                return std::string();
+            }
+            const std::string next(link.data(), static_cast<size_t>(n));
+            current = next[0] == '/' ? next : folderOf(current) + next;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            *reason = "it is a folder";
+            return std::string();
+        }
+        if (!S_ISREG(st.st_mode)) {
+            *reason = "it is not a regular file";
+            return std::string();
+        }
+        return current;
+    }
+}
+
+// The permissions a new file gets from open(2): rw for all, less the umask.
+mode_t newFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Flushes `path` (a file or a folder) to the disk; false with errno set.
+bool syncPath(const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    const int saved = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced)
+        errno = saved;
+    return synced && closed;
+}
+
+// Removes the temporary file and says why the write failed.
+bool failWith(const std::string& temp, const std::string& path, const std::string& reason,
+              std::string* error)
+{
+    if (!temp.empty())
+        ::unlink(temp.c_str());
+    *error = "cannot write " + path + ": " + reason;
+    return false;
+}
+
+// Writes all of `data` to `fd`, going on after short writes; false with errno set.
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeFileAtomically(
+    const std::string& path,
+    const std::function<bool(const std::string& tempPath, std::string* error)>& write,
+    std::string* error)
+{
+    if (path.empty()) {
+        *error = "cannot write a file with an empty name";
+        return false;
+    }
+    std::string reason;
+    const std::string target = renameTarget(path, &reason);
+    if (target.empty())
+        return failWith("", path, reason, error);
+    // An existing file keeps its permissions and, where the system allows it
+    // (as root), its owner; a new one gets the usual permissions rather than
+    // mkstemp's owner-only 0600.
+    struct stat st;
+    const bool exists = stat(target.c_str(), &st) == 0;
+    const mode_t mode = exists ? st.st_mode & 07777 : newFileMode();
+
+    const std::string pattern = target + ".tmp.XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return failWith("", path, std::strerror(errno), error);
+    const std::string temp(name.data());
+    if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // Only root may give a file away; anyone else becomes its owner.
+    }
+    const bool modeSet = fchmod(fd, mode) == 0;
+    const int modeErrno = errno;
+    if (::close(fd) != 0 || !modeSet)
+        return failWith(temp, path, std::strerror(modeSet ? errno : modeErrno), error);
+
+    bool written = false;
+    try {
+        written = write(temp, &reason);
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unexpected failure";
+    }
+    if (!written)
+        return failWith(temp, path, reason, error);
+    // The data reaches the disk before the new name does: otherwise a power
+    // cut may keep the rename and lose the content.
+    if (!syncPath(temp, 0))
+        return failWith(temp, path, std::strerror(errno), error);
+    if (std::rename(temp.c_str(), target.c_str()) != 0)
+        return failWith(temp, path, std::strerror(errno), error);
+    // And the folder's new entry after it. The file is in place now; only the
+    // durability of its name is in doubt.
+    const std::string folder = folderOf(target);
+    if (!syncPath(folder.empty() ? "." : folder, O_DIRECTORY))
+        return failWith("", path,
+                        std::string("written, but its folder did not reach the disk: ") +
+                            std::strerror(errno),
+                        error);
+    return true;
+}
+
+bool writeTextAtomically(const std::string& path, const std::string& content, std::string* error)
+{
+    return writeFileAtomically(
+        path,
+        [&](const std::string& temp, std::string* reason) {
+            const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0) {
+                *reason = std::strerror(errno);
+                return false;
+            }
+            const bool wrote = writeAll(fd, content.data(), content.size());
+            const int writeErrno = errno;
+            const bool closed = ::close(fd) == 0;
+            if (!wrote || !closed) {
+                *reason = std::strerror(wrote ? errno : writeErrno);
+                return false;
+            }
+            return true;
+        },
+        error);
+}
+
+bool sameOutputFile(const std::string& a, const std::string& b)
+{
+    std::string reason;
+    const std::string first = renameTarget(a, &reason);
+    const std::string second = renameTarget(b, &reason);
+    if (first.empty() || second.empty())
+        return false; // at least one cannot be written at all, which its write reports
+    struct stat sa, sb;
+    if (stat(first.c_str(), &sa) == 0 && stat(second.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // Not there yet: the same name in the same folder.
+    auto nameOf = [](const std::string& path) {
+        const std::string folder = folderOf(path);
+        struct stat fs;
+        const std::string dir = folder.empty() ? "." : folder;
+        const std::string id = stat(dir.c_str(), &fs) == 0
+                                   ? std::to_string(fs.st_dev) + ":" + std::to_string(fs.st_ino)
+                                   : dir;
+        return id + "/" + path.substr(folder.size());
+    };
+    return nameOf(first) == nameOf(second);
+}
+
+} // namespace karvo2

@@ -1,0 +1,110 @@
+// Session.cpp - the session of one command: world, trace, enumeration, --save.
+#include "session/Session.h"
+
+#include "session/AtomicFile.h"
+#include "session/World.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace karvo2 {
+
+bool openableFile(const std::string& path, std::string* reason, bool regularOnly)
+{
+    // Without blocking: opening a pipe that no one writes to waits forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    const bool known = fstat(fd, &st) == 0;
+    ::close(fd);
+    if (known && S_ISDIR(st.st_mode)) {
+        *reason = "it is a folder";
+        return false;
+    }
+    if (known && regularOnly && !S_ISREG(st.st_mode)) {
+        *reason = "it is not a regular file";
+        return false;
+    }
+    return true;
+}
+
+Session::~Session()
+{
+    if (m_opened)
+        KaReleaseScreens();
+}
+
+bool Session::open(std::string* error)
+{
+    // No files: the demo Mac (on a Mac, the real displays).
+    bool loaded = false;
+    try {
+        loaded = loadWorlds(m_options.worldFiles, error);
+    } catch (const std::bad_alloc&) {
+        // A world too large for the memory the process may have.
+        std::string names;
+        for (const std::string& file : m_options.worldFiles)
+            names += (names.empty() ? "" : ", ") + file;
+        *error = "cannot load world " + names + ": not enough memory";
+    }
+    if (!loaded)
+        return false;
+    // The stand-in logging library prints each message to stderr with this set;
+    // it reads it when the library first logs, during the first enumeration.
+    if (m_options.trace)
+        setenv("SCRILO_STANDIN_STDERR", "1", 1);
+    m_opened = true;
+    m_evidence = findScreens();
+    const uint32_t count = KaGetScreenCount();
+    for (uint32_t i = 0; i < count; ++i)
+        m_screens.push_back(readScreen(KaGetScreenAtIndex(i), i, m_evidence));
+    return true;
+}
+
+KaScreen* Session::screenAt(const std::string& index, uint32_t* number, std::string* error) const
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long n = std::strtoul(index.c_str(), &end, 10);
+    // Decimal digits only: no sign, no spaces, no "0x".
+    const bool numeric = !index.empty() &&
+                         index.find_first_not_of("0123456789") == std::string::npos &&
+                         *end == '\0' && errno == 0;
+    if (!numeric || n >= m_screens.size()) {
+        *error =
+            "no screen " + (index.empty() ? std::string("\"\"") : index) + ": the world has " +
+            std::to_string(m_screens.size()) + " screen" + (m_screens.size() == 1 ? "" : "s") +
+            (m_screens.empty() ? "" : ", numbered 0 to " + std::to_string(m_screens.size() - 1));
+        return nullptr;
+    }
+    *number = static_cast<uint32_t>(n);
+    return KaGetScreenAtIndex(*number);
+}
+
+bool Session::saveIfAsked(std::string* error) const
+{
+    if (m_options.saveFile.empty())
+        return true;
+    return writeFileAtomically(
+        m_options.saveFile,
+        [](const std::string& temp, std::string* reason) {
+            if (saveWorld(temp, reason))
+                return true;
+            // The line names the file asked for, not the temporary one.
+            const std::string prefix = temp + ": cannot write the file: ";
+            if (reason->rfind(prefix, 0) == 0)
+                reason->erase(0, prefix.size());
+            return false;
+        },
+        error);
+}
+
+} // namespace karvo2

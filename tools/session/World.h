@@ -1,0 +1,44 @@
+// World.h - what the tool runs over: macsim's simulated Mac on every host but a
+// Mac (the demo Mac, world files or dumps, saved back with --save), and the
+// real frameworks on a Mac, where there is no world to load or save.
+//
+// WorldMacsim.cpp implements this on macsim; WorldRealMac.cpp on a Mac. Nothing
+// else in the tool includes macsim.
+#ifndef KARVO2_TOOL_WORLD_H
+#define KARVO2_TOOL_WORLD_H
+
+#include "report/ScreenReport.h"
+
+#include <string>
+#include <vector>
+
+namespace karvo2 {
+
+// True where the tool runs over macsim, false on a Mac.
+extern const bool kSimulatedWorlds;
+
+// Loads the world the files describe: none, the built-in demo Mac; one world
+// file as it is; or a world built from dumps, whose made-up values and
+// warnings go to stderr, one line each. False with a one-line error. On a
+// Mac, where the displays are real, no files means those and any file is
+// refused.
+bool loadWorlds(const std::vector<std::string>& files, std::string* error);
+
+// Whether the last loadWorlds read a dump only in part (it was cut off): the
+// command still answers from what was read, and the tool then exits 2.
+bool worldIsPartial();
+
+// Writes the current world to `path`; false with the reason.
+bool saveWorld(const std::string& path, std::string* reason);
+
+// "2 displays, 5 services": what the current world holds.
+std::string worldSummary();
+
+// Enumerates the screens (KaFindScreens) and returns what could be seen of how
+// the library found each record: with macsim, from its journal and registry;
+// on a Mac nothing beyond the C interface (EnumerationEvidence::observed false).
+EnumerationEvidence findScreens();
+
+} // namespace karvo2
+
+#endif

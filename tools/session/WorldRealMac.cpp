@@ -1,0 +1,41 @@
+// WorldRealMac.cpp - the tool's world on a Mac: the real displays. There is no
+// demo Mac, no world file and no dump import, and how the library found a
+// record cannot be watched from outside it.
+#include "session/World.h"
+
+namespace karvo2 {
+
+const bool kSimulatedWorlds = false;
+
+bool loadWorlds(const std::vector<std::string>& files, std::string* error)
+{
+    if (files.empty())
+        return true;
+    *error = "cannot load world " + files.front() +
+             ": worlds need the simulated Mac; on a Mac karvo2 reads the real displays";
+    return false;
+}
+
+bool worldIsPartial()
+{
+    return false;
+}
+
+bool saveWorld(const std::string&, std::string* reason)
+{
+    *reason = "on a Mac karvo2 reads the real displays and has no world to save";
+    return false;
+}
+
+std::string worldSummary()
+{
+    return "the real displays";
+}
+
+EnumerationEvidence findScreens()
+{
+    KaFindScreens();
+    return EnumerationEvidence{};
+}
+
+} // namespace karvo2
