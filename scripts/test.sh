@@ -65,7 +65,7 @@ run() {
 
 note() { printf '   %s\n' "$*"; }
 
-ctest_summary() { grep -E 'tests passed|tests failed' "$1" | tail -n 1 || true; }
+ctest_summary() { bash "$root/scripts/ctest-summary.sh" "$1" "$shared"; }
 
 wants() { [[ " $stages " == *" $1 "* ]]; }
 
