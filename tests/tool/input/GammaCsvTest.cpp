@@ -1,73 +1,13 @@
-// ToolHelpersTest.cpp - the tool's pure helpers: hex text, gamma CSV, tables.
+// GammaCsvTest.cpp - gamma tables as CSV: read and written back, line ends
+// and marks, values outside 0..1 refused with the scale named.
 #include "input/GammaCsv.h"
-#include "input/HexText.h"
-#include "report/Gamut.h"
-#include "report/TextTable.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <sstream>
+#include <string>
 
 using namespace karvo2;
-
-TEST(HexText, AcceptsTheCommonSpellings)
-{
-    struct Case {
-        const char* text;
-        std::vector<uint8_t> bytes;
-    };
-    const Case cases[] = {
-        {"00ffA5", {0x00, 0xFF, 0xA5}},
-        {"00 ff\na5\r\n", {0x00, 0xFF, 0xA5}},
-        {"0x00, 0xFF,0Xa5", {0x00, 0xFF, 0xA5}},
-        {"0 0f\tf", {0x00, 0xFF}}, // whitespace may split a byte
-        {"  \n", {}},
-    };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> out{1};
-        std::string error;
-        EXPECT_TRUE(parseHexText(c.text, std::strlen(c.text), &out, &error))
-            << c.text << ": " << error;
-        EXPECT_EQ(out, c.bytes) << c.text;
-    }
-}
-
-TEST(HexText, RejectsWhatIsNotHex)
-{
-    for (const char* text : {"0g", "abc", "a0x1", "00 ff zz", "0x"}) {
-        std::vector<uint8_t> out{1};
-        std::string error;
-        const bool ok = parseHexText(text, std::strlen(text), &out, &error);
-        if (std::string(text) == "0x") { // a lone prefix holds no byte
-            EXPECT_TRUE(ok);
-            continue;
-        }
-        EXPECT_FALSE(ok) << text;
-        EXPECT_TRUE(out.empty()) << text;
-        EXPECT_EQ(error.rfind("not hex", 0), 0u) << error;
-    }
-    struct Where {
-        const char* text;
-        const char* error;
-    };
-    const Where places[] = {
-        {"00 ff zz", "not hex: unexpected 'z' at line 1, column 7 (offset 6)"},
-        {"00ff\n00000010: 00", "not hex: unexpected ':' at line 2, column 9 (offset 13)"},
-        {"00\r\n\x7f", "not hex: unexpected byte 0x7F at line 2, column 1 (offset 4)"},
-    };
-    for (const Where& w : places) {
-        std::vector<uint8_t> out;
-        std::string error;
-        EXPECT_FALSE(parseHexText(w.text, std::strlen(w.text), &out, &error));
-        EXPECT_EQ(error, w.error);
-    }
-    const uint8_t binary[] = {0x00, 0xFF, 0x41};
-    EXPECT_FALSE(looksLikeText(binary, sizeof binary));
-    EXPECT_TRUE(looksLikeText(reinterpret_cast<const uint8_t*>("00 ff\n"), 6));
-}
 
 TEST(GammaCsv, RoundTripsAndRejectsMalformedTables)
 {
@@ -140,18 +80,6 @@ TEST(GammaCsv, AcceptsTheCommonLineEndsAndMarks)
         EXPECT_EQ(ramp.green[128], 0.25);
         EXPECT_EQ(ramp.blue[255], 1.0);
     }
-}
-
-TEST(TextTable, ShortensTheWidestColumnToFit)
-{
-    TextTable table({"#", "name"});
-    table.add({"0", std::string(120, 'a')});
-    std::ostringstream out;
-    table.print(out, 40);
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);)
-        EXPECT_LE(line.size(), 40u) << line;
-    EXPECT_NE(out.str().find("aaa..."), std::string::npos);
 }
 
 // 256 rows "f(i),g(i),h(i)" from a function of the row.
@@ -242,62 +170,4 @@ TEST(GammaCsv, ScaleIsAPositivePlainNumber)
                       bad + "\"");
         EXPECT_EQ(scale, 7);
     }
-}
-
-TEST(TextTable, WholeValuesCutNothing)
-{
-    TextTable table({"#", "name"});
-    table.add({"0", std::string(300, 'a')});
-    std::ostringstream out;
-    table.print(out, kWholeValues);
-    EXPECT_EQ(out.str(), "#  name\n0  " + std::string(300, 'a') + "\n");
-}
-
-TEST(TextTable, WrapsNotesAtSpaces)
-{
-    struct Case {
-        std::string text;
-        size_t width;
-        std::string lines;
-    };
-    const Case cases[] = {
-        {"one two three", kWholeValues, "one two three\n"},
-        {"one two three", 7, "one two\nthree\n"},
-        {"one two three", 6, "one\ntwo\nthree\n"},
-        {"a verylongword b", 4, "a\nverylongword\nb\n"}, // a long word stays whole
-        {"  spaced   out  ", 20, "spaced out\n"},
-        {"", 10, ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(wrapText(c.text, c.width), c.lines) << c.text << " in " << c.width;
-}
-
-TEST(Gamut, AreaAndCoverageOfTriangles)
-{
-    const Gamut unit = {{0, 0}, {1, 0}, {0, 1}};
-    struct Case {
-        const char* what;
-        Gamut g, reference;
-        double area, coverage;
-    };
-    const double nan = std::nan("");
-    const Case cases[] = {
-        {"itself", unit, unit, 0.5, 1},
-        {"turned the other way", {{0, 0}, {0, 1}, {1, 0}}, unit, 0.5, 1},
-        {"a quarter inside", {{0, 0}, {0.5, 0}, {0, 0.5}}, unit, 0.125, 0.25},
-        {"shifted half out", {{0.5, 0}, {1.5, 0}, {0.5, 1}}, unit, 0.5, 0.25},
-        {"around it", {{-1, -1}, {3, -1}, {-1, 3}}, unit, 8, 1},
-        {"apart", {{2, 2}, {3, 2}, {2, 3}}, unit, 0.5, 0},
-        {"a line", {{0, 0}, {0.5, 0.5}, {1, 1}}, unit, 0, 0},
-        {"no corners", {{0, 0}, {0, 0}, {0, 0}}, unit, 0, 0},
-        {"sRGB in P3", kSrgb, kDisplayP3, 0.11205, 0.73717},
-        {"P3 over sRGB", kDisplayP3, kSrgb, 0.15200, 1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_NEAR(gamutArea(c.g), c.area, 1e-4) << c.what;
-        EXPECT_NEAR(gamutCoverage(c.g, c.reference), c.coverage, 1e-4) << c.what;
-    }
-    // Corners that are not numbers cover nothing.
-    EXPECT_EQ(gamutCoverage({{nan, 0}, {1, 0}, {0, 1}}, unit), 0);
-    EXPECT_EQ(gamutCoverage(unit, {{0, 0}, {nan, 0}, {0, 1}}), 0);
 }
