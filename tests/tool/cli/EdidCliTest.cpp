@@ -2,6 +2,7 @@
 // form gives the record the raw bytes give; real ioreg listings give each of
 // their monitors; cut and broken pastes get one line each and exit 2.
 #include "HexSpelling.h"
+#include "ToolFixture.h"
 #include "ToolRunner.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,122 @@ TEST(ToolEdidForms, EdidDecodeOutputOfARealEdidGivesItsRecord)
     const ToolRun binary = runTool(dir, "edid --json " + shellQuote(real + "EV2785"));
     ASSERT_EQ(decoded.status, 0) << decoded.err;
     EXPECT_EQ(records(decoded), records(binary));
+}
+
+TEST_F(ToolTest, EdidReadsStandardInputOnce)
+{
+    const std::vector<uint8_t> bytes =
+        macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
+    writeText(dir.file("good.bin"), std::string(bytes.begin(), bytes.end()));
+    const ToolRun run = runTool(dir, "edid - '' - good.bin --json", dir.file("good.bin"));
+    EXPECT_EQ(run.status, 2);
+    const json j = parse(run)["files"];
+    ASSERT_EQ(j.size(), 4u);
+    EXPECT_EQ(j[0]["file"], "<stdin>");
+    EXPECT_EQ(j[0]["manufacturer"], "KRV");
+    // Files that fail keep their place, as {"file", "error"}.
+    EXPECT_EQ(j[1], json({{"file", "\"\""}, {"error", "unreadable: No such file or directory"}}));
+    EXPECT_EQ(j[2], json({{"file", "<stdin>"},
+                          {"error", "standard input was already read (give - once)"}}));
+    EXPECT_EQ(j[3]["file"], "good.bin");
+    const auto lines = run.errLines();
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0], "karvo2: \"\": unreadable: No such file or directory");
+    EXPECT_EQ(lines[1], "karvo2: <stdin>: standard input was already read (give - once)");
+}
+
+TEST_F(ToolTest, EdidCommandDecodesFilesAndNamesDefects)
+{
+    const std::vector<uint8_t> bytes =
+        macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
+    writeText(dir.file("good.bin"), std::string(bytes.begin(), bytes.end()));
+    std::string hex;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char pair[8];
+        std::snprintf(pair, sizeof pair, i % 2 ? "0x%02X\n" : "%02x ", bytes[i]);
+        hex += pair;
+    }
+    writeText(dir.file("good.txt"), hex);
+    std::string bad(bytes.begin(), bytes.end());
+    bad[127] = static_cast<char>(bad[127] + 1);
+    writeText(dir.file("checksum.bin"), bad);
+    writeText(dir.file("short.bin"), bad.substr(0, 100));
+    writeText(dir.file("header.bin"), "\x01" + bad.substr(1));
+    writeText(dir.file("words.txt"), "00 ff zz\n");
+
+    ToolRun run = runTool(dir, "edid good.bin good.txt - --json", dir.file("good.txt"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json j = parse(run)["files"];
+    ASSERT_EQ(j.size(), 3u);
+    for (const json& e : j) {
+        EXPECT_EQ(e["manufacturer"], "KRV");
+        EXPECT_EQ(e["serialId"], 77);
+        EXPECT_EQ(e["byteCount"], 128);
+    }
+    EXPECT_EQ(j[2]["file"], "<stdin>");
+
+    run = runTool(dir, "edid good.bin checksum.bin short.bin header.bin words.txt nothere.bin .");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("product name          \"Test Mon\""), std::string::npos) << run.out;
+    const auto lines = run.errLines();
+    ASSERT_EQ(lines.size(), 6u) << run.err;
+    EXPECT_NE(lines[0].find("checksum.bin: bad checksum"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("short.bin: too short"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("header.bin: wrong header"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("words.txt: not hex"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find("nothere.bin: unreadable"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[5].find(".: unreadable"), std::string::npos) << lines[5];
+
+    // The same in JSON: every file in its place, the failures with their reasons.
+    run = runTool(dir, "edid good.bin checksum.bin short.bin header.bin words.txt nothere.bin . "
+                       "--json");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errLines().size(), 6u) << run.err;
+    const json files = parse(run)["files"];
+    ASSERT_EQ(files.size(), 7u);
+    EXPECT_EQ(files[0]["productName"], "Test Mon");
+    const char* reasons[] = {"bad checksum", "too short",  "wrong header",
+                             "not hex",      "unreadable", "unreadable"};
+    for (size_t i = 1; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(files[i].size(), 2u) << files[i];
+        EXPECT_EQ(lines[i - 1], "karvo2: " + std::string(files[i]["file"]) + ": " +
+                                    std::string(files[i]["error"]));
+        EXPECT_EQ(std::string(files[i]["error"]).rfind(reasons[i - 1], 0), 0u) << files[i];
+    }
+}
+
+TEST_F(ToolTest, ManufactureDateTypeIsAWord)
+{
+    struct Case {
+        uint8_t weekByte; // EDID byte 16
+        const char* type;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12, "week-year", "week 12 of "},
+        {0, "week-year", ""}, // a year without its week
+        {255, "model-year", "model year "},
+        {55, "none", "unknown"}, // no such week: no date
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::vector<uint8_t> bytes =
+            macsim::makeEdid("KRV", 0x1234, 77, "Test Mon", 52, 32, 1920, 1200);
+        bytes[16] = c.weekByte;
+        unsigned sum = 0;
+        for (size_t i = 0; i < 127; ++i)
+            sum += bytes[i];
+        bytes[127] = static_cast<uint8_t>((256 - sum % 256) % 256);
+        writeText(dir.file("dated.bin"), std::string(bytes.begin(), bytes.end()));
+        ToolRun run = runTool(dir, "edid dated.bin --json");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json date = parse(run)["files"][0]["manufactureDate"];
+        EXPECT_EQ(date["type"], c.type);
+        EXPECT_EQ(std::string(date["text"]).rfind(c.text, 0), 0u) << date;
+        run = runTool(dir, "edid dated.bin");
+        EXPECT_NE(run.out.find(std::string("(") + c.type + ")\n"), std::string::npos) << run.out;
+    }
 }
 
 } // namespace
