@@ -658,6 +658,175 @@ KA_EXPORT uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId);
 
 /** @} */
 
+/** @defgroup ka_edid_extensions EDID extension blocks
+ * What the CTA-861 and DisplayID extension blocks of a record's bytes say:
+ * HDR, colorimetry, video codes, HDMI, audio and tiles.
+ *
+ * Each function takes an EDID handle, borrowed from a screen or made by
+ * KaCreateEdidFromBytes(), and is a pure parse of the bytes the record holds
+ * (KaGetEdidByteData()): nothing is cached, allocated or kept, and the
+ * results are plain values owned by the caller.
+ *
+ * Which bytes are read: every whole 128-byte block after the base block, by
+ * the buffer's size (the base block's extension count is not consulted), whose
+ * block checksum is right. Data blocks are looked up in every CTA-861
+ * extension (tag 0x02, revision 3 or later) and in the CTA data blocks that a
+ * DisplayID section with a right section checksum carries (DisplayID data
+ * block 0x81), in block order. For the single blocks (HDR, colorimetry, HDMI,
+ * speakers, tile) the first block of the kind wins; video codes and audio
+ * formats are gathered from every such block in order. A data block whose
+ * length runs past its extension's data area ends that extension's walk and
+ * is not read; a block too short for the bytes a kind needs first is not a
+ * block of that kind.
+ *
+ * Neutral result (@ref ka_failures): a null handle, a record without bytes
+ * (built from system attributes) or an EDID without the block gives all
+ * fields zero (0.0 for the doubles, an empty text) or a count of 0.
+ *
+ * @par Threads
+ * Reentrant. The record rule (@ref ka_rule_record): any thread for a record
+ * the caller made (@ref ka_rule_any_thread), and for a record lent by a
+ * screen also the reader rule (@ref ka_rule_readers); several readers at
+ * once, never overlapping KaReleaseEdid() of the same record.
+ * @{ */
+
+/** Transfer functions of the HDR static metadata block (KaEdidHdrStaticMetadata.eotfs). */
+#define KA_EOTF_TRADITIONAL_SDR 0x1u /**< Traditional gamma, SDR luminance range. */
+#define KA_EOTF_TRADITIONAL_HDR 0x2u /**< Traditional gamma, HDR luminance range. */
+#define KA_EOTF_PQ 0x4u              /**< SMPTE ST 2084. */
+#define KA_EOTF_HLG 0x8u             /**< Hybrid log-gamma. */
+
+/** Which optional luminance code bytes the HDR block holds (KaEdidHdrStaticMetadata.codes). */
+#define KA_HDR_MAX_LUMINANCE 0x1u           /**< Desired content max luminance. */
+#define KA_HDR_MAX_FRAME_AVG_LUMINANCE 0x2u /**< Desired content max frame-average luminance. */
+#define KA_HDR_MIN_LUMINANCE 0x4u           /**< Desired content min luminance. */
+
+/** The HDR static metadata data block (CTA-861 extended tag 6). Byte numbers
+ * count from the data block's header byte (byte 1 is the extended tag). */
+typedef struct KaEdidHdrStaticMetadata {
+    uint32_t present;          /**< 1 when the EDID has the block, else 0 and all below 0. */
+    uint32_t eotfs;            /**< Byte 2, bits 0-5 as they stand (KA_EOTF_* name bits 0-3). */
+    uint32_t descriptors;      /**< Byte 3 (bit 0: static metadata type 1). */
+    uint32_t codes;            /**< KA_HDR_*: which of the code bytes 4-6 the block holds. */
+    uint32_t maxLuminanceCode; /**< Byte 4 as it stands; 0 when absent. */
+    uint32_t maxFrameAverageLuminanceCode; /**< Byte 5 as it stands; 0 when absent. */
+    uint32_t minLuminanceCode;             /**< Byte 6 as it stands; 0 when absent. */
+    double maxLuminance; /**< cd/m2 = 50 * 2^(code/32) (50.0 for a code 0); 0.0 when absent. */
+    double maxFrameAverageLuminance; /**< The same formula on byte 5; 0.0 when absent. */
+    double minLuminance; /**< maxLuminance * (code/255)^2 / 100; 0.0 when absent or no max. */
+} KaEdidHdrStaticMetadata;
+
+/** The HDR static metadata block of the record's CTA data; null or none:
+ * all fields zero.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
+KA_EXPORT KaEdidHdrStaticMetadata KaGetEdidHdrStaticMetadata(KaEdid* edid);
+
+/** The colorimetry data block (extended tag 5): byte 2 | byte 3 << 8. Bits
+ * 0-7: xvYCC601, xvYCC709, sYCC601, opYCC601, opRGB, BT2020cYCC, BT2020YCC,
+ * BT2020RGB; bits 8-11: gamut metadata profiles MD0-MD3; bit 14 ICtCp; bit
+ * 15 ST2113RGB (P3). Null or none: 0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
+KA_EXPORT uint32_t KaGetEdidColorimetry(KaEdid* edid);
+
+/** One short video descriptor of a video data block (tag 2). */
+typedef struct KaEdidVideoCode {
+    uint32_t vic;    /**< 1-127 and 193-255 as written; for 129-192, code & 0x7F. */
+    uint32_t native; /**< 1 when the code is 129-192 (the native bit), else 0. */
+} KaEdidVideoCode;
+
+/** The number of video codes of every video data block; codes 0 and 128 are
+ * reserved and not counted. Null or none: 0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
+KA_EXPORT uint32_t KaGetEdidVideoCodeCount(KaEdid* edid);
+/** The index-th video code (0 is the first), in block order; null or index
+ * out of range: all fields zero.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
+KA_EXPORT KaEdidVideoCode KaGetEdidVideoCodeAtIndex(KaEdid* edid, uint32_t index);
+
+/** Deep colour flags of the HDMI block (KaEdidHdmi.deepColor). */
+#define KA_HDMI_DC_30BIT 0x1u /**< 10 bits per component. */
+#define KA_HDMI_DC_36BIT 0x2u /**< 12 bits per component. */
+#define KA_HDMI_DC_48BIT 0x4u /**< 16 bits per component. */
+#define KA_HDMI_DC_Y444 0x8u  /**< Deep colour also in YCbCr 4:4:4. */
+
+/** The HDMI vendor-specific data block (OUI 00-0C-03) and the HDMI Forum
+ * block (OUI C4-5D-D8). Byte numbers count from the data block's header. */
+typedef struct KaEdidHdmi {
+    uint32_t present;         /**< 1 when the HDMI block exists (with its physical address). */
+    uint32_t physicalAddress; /**< Bytes 4-5: a.b.c.d as 0xabcd. */
+    uint32_t deepColor;       /**< KA_HDMI_DC_*, from byte 6; 0 when the block is shorter. */
+    uint32_t maxTmdsClockMHz; /**< Byte 7 x 5; 0 when the block is too short or the byte is 0. */
+    uint32_t forumPresent;    /**< 1 when the HDMI Forum block exists. */
+    uint32_t maxTmdsCharacterRateMHz; /**< HDMI Forum byte 5 x 5; 0 when absent. */
+} KaEdidHdmi;
+
+/** The HDMI and HDMI Forum blocks of the record's CTA data, each the first of
+ * its kind; null or none: all fields zero.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
+KA_EXPORT KaEdidHdmi KaGetEdidHdmi(KaEdid* edid);
+
+/** One short audio descriptor of an audio data block (tag 1). */
+typedef struct KaEdidAudioFormat {
+    uint32_t format;      /**< Audio format code: 1 = linear PCM ... 15 = extended. */
+    uint32_t maxChannels; /**< (byte 0 & 7) + 1. */
+    uint32_t sampleRates; /**< Byte 1 bits 0-6: 32, 44.1, 48, 88.2, 96, 176.4, 192 kHz. */
+    uint32_t detail;      /**< Byte 2 as it stands (linear PCM: bits 0-2 = 16, 20, 24 bit). */
+} KaEdidAudioFormat;
+
+/** The number of short audio descriptors of every audio data block; null or
+ * none: 0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
+KA_EXPORT uint32_t KaGetEdidAudioFormatCount(KaEdid* edid);
+/** The index-th short audio descriptor (0 is the first), in block order; null
+ * or index out of range: all fields zero.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
+KA_EXPORT KaEdidAudioFormat KaGetEdidAudioFormatAtIndex(KaEdid* edid, uint32_t index);
+/** The speaker allocation data block (tag 4): bytes 1-3, little-endian (bit 0
+ * FL/FR, 1 LFE1, 2 FC, 3 BL/BR, 4 BC, 5 FLc/FRc, 6 RLC/RRC, ...); null or none: 0.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
+KA_EXPORT uint32_t KaGetEdidSpeakerAllocation(KaEdid* edid);
+
+/** DisplayID tiled display topology (DisplayID 1.x block 0x12, 2.x block 0x28). */
+typedef struct KaEdidTile {
+    uint32_t present;         /**< 1 when the EDID has the block, else 0 and all below 0. */
+    uint32_t horizontalTiles; /**< Total tiles across, 1-based. */
+    uint32_t verticalTiles;   /**< Total tiles down, 1-based. */
+    uint32_t column;          /**< This tile's column, 0-based. */
+    uint32_t row;             /**< This tile's row, 0-based. */
+    uint32_t tileWidth;       /**< Pixels. */
+    uint32_t tileHeight;      /**< Pixels. */
+    char vendor[4];           /**< DisplayID 1.x: three letters and a zero; 2.x: empty. */
+    uint32_t oui;             /**< DisplayID 2.x: the three-byte OUI, first byte highest; 1.x: 0. */
+    uint32_t productCode;     /**< Tiled display product code. */
+    uint32_t serialNumber;    /**< Tiled display serial number. */
+} KaEdidTile;
+
+/** The tiled display topology of the record's first DisplayID section that
+ * carries one (0x12 read only in 1.x sections, 0x28 only in 2.x); null or
+ * none: all fields zero.
+ * @par Threads
+ * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * reader rule. */
+KA_EXPORT KaEdidTile KaGetEdidTile(KaEdid* edid);
+
+/** @} */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -178,6 +178,16 @@ constexpr uint8_t kTypeIPreferredBit = 0x80;
 constexpr size_t kTypeIHActiveMinus1 = 12;
 constexpr size_t kTypeIVActiveMinus1 = 20;
 
+// Whether the DisplayID section of the extension block at block, with
+// available bytes from there to the buffer's end, has a right checksum. The
+// checksum byte may lie past this block (N up to 255); it only has to lie
+// inside the buffer.
+inline bool hasValidDisplayIdSection(const uint8_t* block, size_t available)
+{
+    const size_t checksumOffset = kSectionChecksumBase + block[kSectionPayloadLength];
+    return checksumOffset < available && byteSum(block + kSectionFirstByte, checksumOffset) == 0;
+}
+
 // The first whole extension block of bytes[0, size) (any size) with a valid
 // checksum, tag 70 and a valid DisplayID section checksum; null when none.
 // The walk goes by the buffer's size; the base block's extension count is not
@@ -194,14 +204,9 @@ inline const uint8_t* findDisplayIdBlock(const uint8_t* bytes, size_t size)
         if (block[0] != kDisplayIdExtensionTag || byteSum(block, kBlockSize) != 0) {
             continue;
         }
-        // The section checksum byte may lie past this block (N up to 255);
-        // it only has to lie inside the buffer.
-        const size_t checksumOffset = kSectionChecksumBase + block[kSectionPayloadLength];
-        if (checksumOffset >= size - start ||
-            byteSum(block + kSectionFirstByte, checksumOffset) != 0) {
-            continue;
+        if (hasValidDisplayIdSection(block, size - start)) {
+            return block;
         }
-        return block;
     }
     return nullptr;
 }

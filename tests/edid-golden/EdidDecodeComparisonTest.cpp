@@ -1,10 +1,16 @@
 // EdidDecodeComparisonTest.cpp - decodes every real EDID with the library's C
-// interface and compares it, field by field, with what edid-decode prints.
+// interface and compares it, field by field, with what edid-decode prints:
+// the base block's fields and the extension blocks' data (HDR, colorimetry,
+// video, HDMI, audio, speakers, tiles). edid-decode runs once per file.
 //
-// The library reads a few fields differently from edid-decode on purpose; each
-// such difference is listed once in kKnownDifferences and applied below. Every
-// other disagreement fails with the file's name.
+// The library reads a few base-block fields differently from edid-decode on
+// purpose; each such difference is listed once in kKnownDifferences and
+// applied below. Extension fields on which the two disagree must each be a
+// row of extension-differences.tsv, with its reason. Every other disagreement
+// fails with the file's name.
+#include "EdidDecodeExtensions.h"
 #include "EdidDecodeOutput.h"
+#include "EdidExtensionComparison.h"
 #include "TestFiles.h"
 #include "libkarvo2.h"
 
@@ -118,6 +124,46 @@ long tenBits(double v)
     return std::lround(v * 1024.0);
 }
 
+// The reviewed extension differences: "file<TAB>field<TAB>reason" rows, '#'
+// comments. Keyed by file and field.
+struct AcceptedDifference {
+    std::string reason;
+    bool seen = false;
+};
+using AcceptedDifferences = std::map<std::pair<std::string, std::string>, AcceptedDifference>;
+
+AcceptedDifferences readAcceptedDifferences(const std::string& path)
+{
+    AcceptedDifferences rows;
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t a = line.find('\t');
+        const size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+        const std::string reason = b == std::string::npos ? std::string() : line.substr(b + 1);
+        EXPECT_FALSE(reason.find_first_not_of(' ') == std::string::npos)
+            << path << ": a row without its reason: " << line;
+        if (b == std::string::npos)
+            continue;
+        rows[{line.substr(0, a), line.substr(a + 1, b - a - 1)}].reason = reason;
+    }
+    return rows;
+}
+
+struct KindCounts {
+    size_t hdr = 0, colorimetry = 0, video = 0, hdmi = 0, hdmiForum = 0, audio = 0, speakers = 0,
+           tile = 0, brokenBlockSkipped = 0;
+    void add(const ExtensionKinds& k)
+    {
+        hdr += k.hdr, colorimetry += k.colorimetry, video += k.video, hdmi += k.hdmi;
+        hdmiForum += k.hdmiForum, audio += k.audio, speakers += k.speakers, tile += k.tile;
+        brokenBlockSkipped += k.brokenBlockSkipped;
+    }
+};
+
 } // namespace
 
 TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences)
@@ -142,6 +188,9 @@ TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences)
     for (std::thread& t : workers)
         t.join();
 
+    AcceptedDifferences accepted = readAcceptedDifferences(
+        std::string(KA_SOURCE_DIR) + "/tests/edid-golden/extension-differences.tsv");
+    KindCounts kinds;
     size_t applied[kDifferenceCount] = {};
     size_t compared = 0, rejected = 0, displayIdTimings = 0;
     for (size_t i = 0; i < files.size(); ++i) {
@@ -231,6 +280,20 @@ TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences)
         EXPECT_EQ(preferred.width, expected.width) << name;
         EXPECT_EQ(preferred.height, expected.height) << name;
 
+        ExtensionKinds seen;
+        const std::vector<ExtensionDifference> differences =
+            compareExtensions(edid, parseEdidDecodeExtensions(outputs[i]), &seen);
+        kinds.add(seen);
+        for (const ExtensionDifference& d : differences) {
+            auto row = accepted.find({name, d.field});
+            if (row != accepted.end()) {
+                row->second.seen = true;
+                continue;
+            }
+            ADD_FAILURE() << name << " " << d.field << ": library " << d.library << ", edid-decode "
+                          << d.reference;
+        }
+
         KaReleaseEdid(edid);
     }
 
@@ -239,6 +302,17 @@ TEST(EdidDecodeComparison, EveryRealEdidAgreesApartFromStatedDifferences)
                 compared, displayIdTimings, rejected);
     for (int d = 0; d < kDifferenceCount; ++d)
         std::printf("known difference, %zu files: %s\n", applied[d], kKnownDifferences[d]);
+    std::printf(
+        "EDIDs whose sound extension blocks carry each kind (of %zu compared): HDR static "
+        "metadata %zu, colorimetry %zu, video %zu, HDMI %zu, HDMI Forum %zu, audio %zu, "
+        "speakers %zu, tiled topology %zu; with a broken extension block not compared %zu\n",
+        compared, kinds.hdr, kinds.colorimetry, kinds.video, kinds.hdmi, kinds.hdmiForum,
+        kinds.audio, kinds.speakers, kinds.tile, kinds.brokenBlockSkipped);
+    for (const auto& row : accepted)
+        EXPECT_TRUE(row.second.seen) << "extension-differences.tsv: " << row.first.first << " "
+                                     << row.first.second << " no longer differs; remove the row";
+    EXPECT_GT(kinds.hdr, 0u);
+    EXPECT_GT(kinds.tile, 0u);
     EXPECT_GT(compared, files.size() / 2);
     EXPECT_GT(displayIdTimings, 0u);
 }
