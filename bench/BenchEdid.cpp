@@ -1,5 +1,6 @@
 // BenchEdid.cpp - decoding EDID bytes through the C interface, per EDID,
-// against making the same record without decoding.
+// against making the same record without decoding; and reading every
+// extension block function of a decoded record, against the decode itself.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -68,7 +69,37 @@ void EdidRecordFloor(benchmark::State& state)
     perEdid(state, edids.size());
 }
 
+// Every extension function once per record, the video and audio lists whole.
+void EdidExtensions(benchmark::State& state)
+{
+    KaReleaseScreens();
+    const std::vector<kabench::Bytes>& edids = kabench::edidCorpus().edids;
+    std::vector<KaEdid*> records;
+    for (const kabench::Bytes& bytes : edids)
+        if (KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size())))
+            records.push_back(edid);
+    for (auto _ : state) {
+        for (KaEdid* edid : records) {
+            benchmark::DoNotOptimize(KaGetEdidHdrStaticMetadata(edid));
+            benchmark::DoNotOptimize(KaGetEdidColorimetry(edid));
+            const uint32_t videoCount = KaGetEdidVideoCodeCount(edid);
+            for (uint32_t i = 0; i < videoCount; ++i)
+                benchmark::DoNotOptimize(KaGetEdidVideoCodeAtIndex(edid, i));
+            benchmark::DoNotOptimize(KaGetEdidHdmi(edid));
+            const uint32_t audioCount = KaGetEdidAudioFormatCount(edid);
+            for (uint32_t i = 0; i < audioCount; ++i)
+                benchmark::DoNotOptimize(KaGetEdidAudioFormatAtIndex(edid, i));
+            benchmark::DoNotOptimize(KaGetEdidSpeakerAllocation(edid));
+            benchmark::DoNotOptimize(KaGetEdidTile(edid));
+        }
+    }
+    perEdid(state, records.size());
+    for (KaEdid* edid : records)
+        KaReleaseEdid(edid);
+}
+
 } // namespace
 
 BENCHMARK(EdidDecode)->Name("edid_decode");
+BENCHMARK(EdidExtensions)->Name("edid_extensions");
 BENCHMARK(EdidRecordFloor)->Name("edid_decode.floor");

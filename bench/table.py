@@ -60,6 +60,8 @@ def pair(label, name, floor_name, goal):
 
 corpus = bench.get("context", {}).get("edid_corpus", "?")
 pair("EDID decode + release, per EDID", "edid_decode", "edid_decode.floor", 1.5)
+# The goal: reading every extension function costs less than the base decode.
+pair("EDID extension functions, per EDID (vs decode)", "edid_extensions", "edid_decode", 1)
 pair("LUT 256 -> 1024", "lut_256_to_1024", "lut_256_to_1024.floor", 2)
 pair("LUT 1024 -> 256", "lut_1024_to_256", "lut_1024_to_256.floor", 2)
 pair("monitor lookup, 128 screens", "lookup_monitor_128", "lookup_monitor_128.floor", 2)

@@ -1,7 +1,8 @@
 // Decodes arbitrary bytes as an EDID through the C interface and the C++ record:
-// every getter, the raw-byte copy, clone and release. A record must agree with
-// its clone and with the parser's public steps field by field, and hold exactly
-// the bytes it was made from.
+// every getter (the extension blocks' included), the raw-byte copy, clone and release. A record
+// must agree with its clone and with the parser's public steps field by field, and hold exactly the
+// bytes it was made from.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,8 @@ void checkSameRecord(const KaEdid& a, const KaEdid& b)
     FUZZ_CHECK(a.isZelvoMonitor() == b.isZelvoMonitor());
     FUZZ_CHECK(a.data().empty() || a.data().data() != b.data().data());
 }
+
+void readExtensions(KaEdid* edid, const std::vector<uint8_t>& bytes);
 
 void readEveryGetter(KaEdid* edid, const std::vector<uint8_t>& bytes)
 {
@@ -82,6 +85,74 @@ void readEveryGetter(KaEdid* edid, const std::vector<uint8_t>& bytes)
         FUZZ_CHECK(KaGetEdidByteData(edid, half.data(), static_cast<uint32_t>(half.size())) ==
                    half.size());
         FUZZ_CHECK(sameBytes(half.data(), bytes.data(), half.size()));
+    }
+    readExtensions(edid, bytes);
+}
+
+// The extension functions: every value within what its bytes can hold, the
+// lists bounded by the buffer, zeros past their ends and for absent blocks.
+void readExtensions(KaEdid* edid, const std::vector<uint8_t>& bytes)
+{
+    const KaEdidHdrStaticMetadata hdr = KaGetEdidHdrStaticMetadata(edid);
+    FUZZ_CHECK(hdr.present <= 1 && hdr.eotfs <= 0x3F && hdr.descriptors <= 0xFF && hdr.codes <= 7);
+    FUZZ_CHECK(hdr.present || (hdr.eotfs == 0 && hdr.descriptors == 0 && hdr.codes == 0));
+    const uint32_t codes[3] = {hdr.maxLuminanceCode, hdr.maxFrameAverageLuminanceCode,
+                               hdr.minLuminanceCode};
+    const double luminances[3] = {hdr.maxLuminance, hdr.maxFrameAverageLuminance, hdr.minLuminance};
+    for (int i = 0; i < 3; ++i) {
+        FUZZ_CHECK(codes[i] <= 255);
+        FUZZ_CHECK(std::isfinite(luminances[i]) && luminances[i] >= 0.0);
+        FUZZ_CHECK(luminances[i] <= 50.0 * std::pow(2.0, 255 / 32.0) + 1.0);
+        if (!(hdr.codes & (1u << i)))
+            FUZZ_CHECK(codes[i] == 0 && luminances[i] == 0.0);
+    }
+    if (hdr.codes & KA_HDR_MAX_LUMINANCE)
+        FUZZ_CHECK(hdr.maxLuminance >= 50.0);
+    FUZZ_CHECK(KaGetEdidColorimetry(edid) <= 0xFFFF);
+    FUZZ_CHECK(KaGetEdidSpeakerAllocation(edid) <= 0xFFFFFF);
+
+    const uint32_t videoCount = KaGetEdidVideoCodeCount(edid);
+    FUZZ_CHECK(videoCount < bytes.size());
+    for (uint32_t i = 0; i <= videoCount; ++i) {
+        const KaEdidVideoCode v = KaGetEdidVideoCodeAtIndex(edid, i);
+        if (i == videoCount) {
+            FUZZ_CHECK(v.vic == 0 && v.native == 0);
+        } else {
+            FUZZ_CHECK(v.vic >= 1 && v.vic <= 255 && v.vic != 128 && v.native <= 1);
+            FUZZ_CHECK(!v.native || v.vic <= 64);
+        }
+    }
+    const uint32_t audioCount = KaGetEdidAudioFormatCount(edid);
+    FUZZ_CHECK(audioCount <= bytes.size() / 3);
+    for (uint32_t i = 0; i <= audioCount; ++i) {
+        const KaEdidAudioFormat a = KaGetEdidAudioFormatAtIndex(edid, i);
+        if (i == audioCount) {
+            FUZZ_CHECK((a.format | a.maxChannels | a.sampleRates | a.detail) == 0);
+        } else {
+            FUZZ_CHECK(a.format <= 15 && a.maxChannels >= 1 && a.maxChannels <= 8);
+            FUZZ_CHECK(a.sampleRates <= 0x7F && a.detail <= 0xFF);
+        }
+    }
+
+    const KaEdidHdmi hdmi = KaGetEdidHdmi(edid);
+    FUZZ_CHECK(hdmi.present <= 1 && hdmi.forumPresent <= 1);
+    FUZZ_CHECK(hdmi.physicalAddress <= 0xFFFF && hdmi.deepColor <= 0xF);
+    FUZZ_CHECK(hdmi.maxTmdsClockMHz <= 255 * 5 && hdmi.maxTmdsCharacterRateMHz <= 255 * 5);
+    FUZZ_CHECK(hdmi.present || (hdmi.physicalAddress | hdmi.deepColor | hdmi.maxTmdsClockMHz) == 0);
+    FUZZ_CHECK(hdmi.forumPresent || hdmi.maxTmdsCharacterRateMHz == 0);
+
+    const KaEdidTile tile = KaGetEdidTile(edid);
+    FUZZ_CHECK(tile.present <= 1 && tile.vendor[3] == 0 && tile.oui <= 0xFFFFFF);
+    if (tile.present) {
+        FUZZ_CHECK(tile.horizontalTiles >= 1 && tile.horizontalTiles <= 64);
+        FUZZ_CHECK(tile.verticalTiles >= 1 && tile.verticalTiles <= 64);
+        FUZZ_CHECK(tile.column <= 63 && tile.row <= 63);
+        FUZZ_CHECK(tile.tileWidth >= 1 && tile.tileWidth <= 65536);
+        FUZZ_CHECK(tile.tileHeight >= 1 && tile.tileHeight <= 65536);
+        FUZZ_CHECK(tile.vendor[0] == 0 || tile.oui == 0);
+    } else {
+        FUZZ_CHECK(tile.horizontalTiles == 0 && tile.tileWidth == 0 && tile.vendor[0] == 0 &&
+                   tile.productCode == 0 && tile.serialNumber == 0);
     }
 }
 

@@ -333,6 +333,61 @@ TEST_F(AllocFailure, CreateEdidFromBytesAllocatesOnlyTheRecordAndItsBytes)
     }
 }
 
+// The extension functions parse the bytes a record already holds: on an EDID
+// with CTA-861 and DisplayID blocks of every kind they read, none allocates.
+TEST_F(AllocFailure, EdidExtensionFunctionsAllocateNothing)
+{
+    std::vector<uint8_t> bytes = edidWithDisplayId();
+    bytes.resize(128); // the base block alone; its extension count is not consulted
+    // HDR, colorimetry, video, audio, speakers and HDMI blocks; d = 32.
+    const uint8_t cta[] = {0x02, 0x03, 0x20, 0x00, 0xE6, 0x06, 0x0F, 0x01, 160,  107,  1,
+                           0xE3, 0x05, 0xE3, 0x81, 0x42, 0x90, 0x04, 0x23, 0x09, 0x07, 0x07,
+                           0x83, 0x01, 0x00, 0x00, 0x65, 0x03, 0x0C, 0x00, 0x10, 0x00};
+    // A DisplayID 1.3 section with a tiled topology block.
+    const uint8_t tile[] = {0x70, 0x13, 25,   0x00, 0x00, 0x12, 0x00, 22,   0x80, 0x10,
+                            0x00, 0x00, 0xBF, 0x0B, 0x37, 0x0D, 0,    0,    0,    0,
+                            0,    'A',  'P',  'P',  0x2F, 0xAE, 0x02, 0x00, 0x00, 0x00};
+    for (const auto& block : {std::vector<uint8_t>(cta, cta + sizeof cta),
+                              std::vector<uint8_t>(tile, tile + sizeof tile)}) {
+        std::vector<uint8_t> b(block);
+        b.resize(128, 0);
+        if (b[0] == 0x70) {
+            unsigned sum = 0;
+            for (size_t i = 1; i < 5u + b[2]; ++i)
+                sum += b[i];
+            b[5 + b[2]] = static_cast<uint8_t>(256 - sum % 256);
+        }
+        unsigned sum = 0;
+        for (size_t i = 0; i < 127; ++i)
+            sum += b[i];
+        b[127] = static_cast<uint8_t>((256 - sum % 256) % 256);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_NE(edid, nullptr);
+    // Read while armed, checked after: the checks allocate.
+    uint32_t values[9] = {};
+    long counted = 0;
+    {
+        alloc_failure::Armed armed(1); // the first allocation, were there one, fails
+        values[0] = KaGetEdidHdrStaticMetadata(edid).maxLuminanceCode;
+        values[1] = KaGetEdidColorimetry(edid);
+        values[2] = KaGetEdidVideoCodeCount(edid);
+        values[3] = KaGetEdidVideoCodeAtIndex(edid, 0).native;
+        values[4] = KaGetEdidAudioFormatCount(edid);
+        values[5] = KaGetEdidAudioFormatAtIndex(edid, 0).maxChannels;
+        values[6] = KaGetEdidSpeakerAllocation(edid);
+        values[7] = KaGetEdidHdmi(edid).physicalAddress;
+        values[8] = KaGetEdidTile(edid).tileWidth;
+        counted = alloc_failure::disarm();
+    }
+    const uint32_t expected[9] = {160, 0x81E3, 2, 1, 1, 2, 1, 0x1000, 3008};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(values[i], expected[i]) << "value " << i;
+    EXPECT_EQ(counted, 0);
+    KaReleaseEdid(edid);
+}
+
 // Resampling a gamma channel between lengths its thread has not used before
 // also computes and keeps their positions: a failure at any allocation reaches
 // the caller, and the calls after it, kept positions or not, give the table a
