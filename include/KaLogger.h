@@ -36,6 +36,9 @@ public:
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 
+    /// Whether messages reach the logging library ("scrilo_log" was found).
+    bool active() const { return m_log != nullptr; }
+
     /// Sends the message unchanged; does nothing when the logger is inert.
     void log(ScriloLevel level, const std::string& message) const;
 

@@ -311,8 +311,12 @@ KA_EXPORT bool KaScreenSizeEqual(KaScreenSize a, KaScreenSize b);
  * rule": they hold the library's lock while they replace or destroy the list,
  * so they are safe beside each other and beside KaReleaseEdid() on any
  * thread, but no other thread may use a screen handle, or run a lookup here,
- * until they return. The lookups follow @ref ka_rule_readers "the reader
- * rule". KaFindScreens() asks AppKit and so follows @ref ka_appkit_rule too.
+ * until they return. No code outside the library runs while the lock is
+ * held: KaFindScreens() sends its trace to the logging library after
+ * releasing it, on the calling thread, so a logging library may wait for
+ * threads that use this header meanwhile. The lookups follow
+ * @ref ka_rule_readers "the reader rule". KaFindScreens() asks AppKit and so
+ * follows @ref ka_appkit_rule too.
  * @{ */
 
 /** Whether this platform has screens to find: always true; never creates the

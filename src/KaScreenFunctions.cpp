@@ -8,6 +8,7 @@
 #include <string>
 
 #include "KaCGuard.h"
+#include "KaLogger.h"
 #include "KaScreen.h"
 #include "KaScreenManager.h"
 #include "libkarvo2.h"
@@ -62,9 +63,12 @@ bool KaSupportsScreen(void)
 // The lock is held from finding the manager to counting the new list, so
 // that a KaReleaseScreens on another thread cannot destroy the manager between.
 // An update that fails part way leaves an empty list, which the 0 describes.
+// The logger is made before the lock, since making it opens the logging
+// library; the update's trace is sent when the lock is released.
 uint32_t KaFindScreens(void)
 {
     return ka::guardedCall(0u, [] {
+        (void)KaLogger::logger();
         const ka::ScreenListLock lock;
         KaScreenManager* screens = manager();
         try {

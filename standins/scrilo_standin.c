@@ -3,8 +3,11 @@
  * Exports the ten entry points libkarvo2 resolves. Every message received is
  * kept (handle, name, level, text) for tests to read through the
  * scrilo_standin_* functions, and printed to stderr as one line when the
- * environment variable SCRILO_STANDIN_STDERR is "1". Built in variants
- * without scrilo_log or without scrilo_get_logger. Not part of libkarvo2. */
+ * environment variable SCRILO_STANDIN_STDERR is "1". On request it behaves
+ * like an asynchronous logger that flushes: each message is handed to a worker
+ * thread of its own, and scrilo_log waits until that thread has handled it
+ * (scrilo_standin_hand_off). Built in variants without scrilo_log or without
+ * scrilo_get_logger. Not part of libkarvo2. */
 #include <pthread.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -34,6 +37,68 @@ static void count_other_call(void)
     pthread_mutex_lock(&g_lock);
     ++g_other_calls;
     pthread_mutex_unlock(&g_lock);
+}
+
+/* ---- Hand-off to a worker thread ---- */
+
+typedef void (*HandOffWork)(void* context, const char* text);
+
+static pthread_mutex_t g_hand_lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t g_hand_changed = PTHREAD_COND_INITIALIZER;
+static HandOffWork g_hand_work;
+static void* g_hand_context;
+static pthread_t g_hand_worker;
+static int g_hand_running;      /* the worker thread exists */
+static int g_hand_stopping;     /* the worker is asked to end */
+static const char* g_hand_text; /* the message handed over, until handled */
+static int g_hand_busy;         /* one caller's message is in the worker's hands */
+static int g_hand_done;         /* the worker has handled g_hand_text */
+
+static void* hand_off_worker(void* unused)
+{
+    (void)unused;
+    pthread_mutex_lock(&g_hand_lock);
+    for (;;) {
+        while (g_hand_text == NULL && !g_hand_stopping)
+            pthread_cond_wait(&g_hand_changed, &g_hand_lock);
+        if (g_hand_text == NULL)
+            break;
+        const char* text = g_hand_text;
+        HandOffWork work = g_hand_work;
+        void* context = g_hand_context;
+        pthread_mutex_unlock(&g_hand_lock);
+        if (work != NULL)
+            work(context, text);
+        pthread_mutex_lock(&g_hand_lock);
+        g_hand_text = NULL;
+        g_hand_done = 1;
+        pthread_cond_broadcast(&g_hand_changed);
+    }
+    pthread_mutex_unlock(&g_hand_lock);
+    return NULL;
+}
+
+/* Hands the text to the worker and waits until it has been handled; returns 0
+ * when no hand-off is set. Callers on several threads take turns. */
+__attribute__((unused)) static int hand_off(const char* text)
+{
+    pthread_mutex_lock(&g_hand_lock);
+    if (!g_hand_running) {
+        pthread_mutex_unlock(&g_hand_lock);
+        return 0;
+    }
+    while (g_hand_busy)
+        pthread_cond_wait(&g_hand_changed, &g_hand_lock);
+    g_hand_busy = 1;
+    g_hand_done = 0;
+    g_hand_text = text;
+    pthread_cond_broadcast(&g_hand_changed);
+    while (!g_hand_done)
+        pthread_cond_wait(&g_hand_changed, &g_hand_lock);
+    g_hand_busy = 0;
+    pthread_cond_broadcast(&g_hand_changed);
+    pthread_mutex_unlock(&g_hand_lock);
+    return 1;
 }
 
 #ifndef SCRILO_STANDIN_WITHOUT_GET_LOGGER
@@ -77,6 +142,7 @@ static void print_line(const char* name, int32_t level, const char* text)
 
 STANDIN_EXPORT void scrilo_log(void* handle, const char* name, int32_t level, const char* text)
 {
+    hand_off(text != NULL ? text : "");
     Message message = {handle, copy_text(name), level, copy_text(text)};
     pthread_mutex_lock(&g_lock);
     if (g_count == g_capacity) {
@@ -201,6 +267,39 @@ STANDIN_EXPORT unsigned scrilo_standin_other_calls(void)
     unsigned calls = g_other_calls;
     pthread_mutex_unlock(&g_lock);
     return calls;
+}
+
+/* From now on every message received is handed to a worker thread, which calls
+ * work(context, text), and scrilo_log returns once it has. A null work ends the
+ * hand-off and the worker thread (waiting for it). Returns 0 when the thread
+ * cannot be started. Call it while nothing logs. */
+STANDIN_EXPORT int scrilo_standin_hand_off(HandOffWork work, void* context)
+{
+    pthread_mutex_lock(&g_hand_lock);
+    const int running = g_hand_running;
+    if (work == NULL)
+        g_hand_stopping = 1;
+    g_hand_work = work;
+    g_hand_context = context;
+    pthread_cond_broadcast(&g_hand_changed);
+    pthread_mutex_unlock(&g_hand_lock);
+    if (work == NULL) {
+        if (running)
+            pthread_join(g_hand_worker, NULL);
+        pthread_mutex_lock(&g_hand_lock);
+        g_hand_running = 0;
+        g_hand_stopping = 0;
+        pthread_mutex_unlock(&g_hand_lock);
+        return 1;
+    }
+    if (running)
+        return 1;
+    if (pthread_create(&g_hand_worker, NULL, hand_off_worker, NULL) != 0)
+        return 0;
+    pthread_mutex_lock(&g_hand_lock);
+    g_hand_running = 1;
+    pthread_mutex_unlock(&g_hand_lock);
+    return 1;
 }
 
 /* Frees what is still kept when the library is unloaded or the process ends. */

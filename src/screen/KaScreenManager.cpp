@@ -8,8 +8,6 @@
 #include "screen/KaScreenListLock.h"
 #include "screen/KaScreenManagerInstance.h"
 
-#include <new>
-
 namespace global {
 KaScreenManager* screenManager = nullptr;
 } // namespace global
@@ -26,15 +24,6 @@ std::string productStem(const std::string& productName)
 }
 
 } // namespace
-
-std::recursive_mutex& ka::screenListMutex()
-{
-    // Made on first use in static storage and never destroyed, so that no
-    // code runs when the library is loaded or when the process exits.
-    alignas(std::recursive_mutex) static unsigned char storage[sizeof(std::recursive_mutex)];
-    static std::recursive_mutex* const mutex = new (storage) std::recursive_mutex();
-    return *mutex;
-}
 
 void ka::installScreenManagerForTesting(KaScreenManager* manager)
 {

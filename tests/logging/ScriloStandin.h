@@ -64,6 +64,16 @@ public:
         return handleOf != nullptr ? handleOf() : nullptr;
     }
 
+    // From now on each message is handed to a worker thread of the stand-in,
+    // which calls work(context, text) while scrilo_log waits for it; a null
+    // work ends that and joins the thread.
+    using HandOffWork = void (*)(void* context, const char* text);
+    bool handOff(HandOffWork work, void* context) const
+    {
+        auto set = symbol<int (*)(HandOffWork, void*)>("scrilo_standin_hand_off");
+        return set != nullptr && set(work, context) != 0;
+    }
+
     unsigned getLoggerCalls() const { return counter("scrilo_standin_get_logger_calls"); }
     // Calls of the eight entry points the library resolves but must never call.
     unsigned otherCalls() const { return counter("scrilo_standin_other_calls"); }

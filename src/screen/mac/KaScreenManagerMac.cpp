@@ -52,10 +52,13 @@ void KaScreenManagerMac::release()
 
 void KaScreenManagerMac::update()
 {
-    // The whole rebuild, so that KaReleaseEdid never sees half a list.
+    // The logger first: making it opens the logging library, which must not
+    // happen under the lock.
+    (void)KaLogger::logger();
+    // The whole rebuild, so that KaReleaseEdid never sees half a list. The
+    // trace is kept under the lock and sent once this thread lets go of it.
     const ka::ScreenListLock lock;
-    KaLogger& logger = KaLogger::logger();
-    logger.log(ScriloLevelTrace, "Screen update begin");
+    lock.log("Screen update begin");
 
     release();
 
@@ -72,7 +75,7 @@ void KaScreenManagerMac::update()
     ka::ServiceClaims claims;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t id = displays[i];
-        logger.logf(ScriloLevelTrace, "CGGetOnlineDisplayList(%d) 0x%08X", static_cast<int>(i), id);
+        lock.logf("CGGetOnlineDisplayList(%d) 0x%08X", static_cast<int>(i), id);
 
         const KaRect bounds = roundedBounds(CGDisplayBounds(id));
         const uint32_t colorDepth = KaObjcScreenGetScreenColorDepth(id);
@@ -86,8 +89,8 @@ void KaScreenManagerMac::update()
         ka::ScopedIOObject ownedService(service != 0 && needsRelease ? service : 0);
         std::unique_ptr<KaEdid> edid(get_edid(service));
         if (edid)
-            logger.logf(ScriloLevelTrace, "msg:EDID from display id: %s(%s)",
-                        edid->product().c_str(), edid->serial().c_str());
+            lock.logf("msg:EDID from display id: %s(%s)", edid->product().c_str(),
+                      edid->serial().c_str());
         std::string location = get_location(service);
         ownedService.reset();
 
@@ -99,8 +102,8 @@ void KaScreenManagerMac::update()
                 ka::ScopedIOObject ownedSilicon(silicon);
                 edid.reset(get_edid_apple_silicon(silicon));
                 if (edid)
-                    logger.logf(ScriloLevelTrace, "msg:EDID from display id(Apple Silicon): %s(%s)",
-                                edid->product().c_str(), edid->serial().c_str());
+                    lock.logf("msg:EDID from display id(Apple Silicon): %s(%s)",
+                              edid->product().c_str(), edid->serial().c_str());
                 CFStringRef path = IORegistryEntryCopyPath(silicon, kIOServicePlane);
                 if (path != nullptr) {
                     ka::ScopedCF ownedPath(path);
@@ -112,12 +115,11 @@ void KaScreenManagerMac::update()
         if (!edid) {
             edid.reset(get_edid_apple_silicon_core_display(id));
             if (edid)
-                logger.logf(ScriloLevelTrace, "msg:EDID from display id using CoreDisplay: %s(%s)",
-                            edid->product().c_str(), edid->serial().c_str());
+                lock.logf("msg:EDID from display id using CoreDisplay: %s(%s)",
+                          edid->product().c_str(), edid->serial().c_str());
         }
 
-        logger.logf(ScriloLevelTrace, "Screen (%d, %d) %d x %d", bounds.x, bounds.y, bounds.width,
-                    bounds.height);
+        lock.logf("Screen (%d, %d) %d x %d", bounds.x, bounds.y, bounds.width, bounds.height);
 
         // The record owns the EDID record from its construction on.
         std::unique_ptr<KaScreenMac> screen(new KaScreenMac(id, location, bounds, colorDepth,
@@ -129,8 +131,7 @@ void KaScreenManagerMac::update()
         (void)screen.release(); // the list owns it now
     }
 
-    logger.logf(ScriloLevelTrace, "Screen update end, %d screen(s) detected",
-                static_cast<int>(size()));
+    lock.logf("Screen update end, %d screen(s) detected", static_cast<int>(size()));
 }
 
 double KaScreenManagerMac::get_refresh_rate(const uint32_t& displayId) const
