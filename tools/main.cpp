@@ -153,11 +153,15 @@ int main(int argc, char** argv)
 
     CLI::App* edid =
         addCommand("edid", "Decode EDID files: binary, hex or what a Mac prints (- is stdin)");
-    edid->footer("Besides raw binary and hex text, a FILE may hold what Mac users paste: ioreg "
-                 "lines (\"IODisplayEDID\" = <00ff...>, or its 00000000: 00 FF ... dump), ioreg -a "
-                 "XML, "
-                 "edid-decode's output, an xxd or hexdump -C dump, or system_profiler's 0x00FF... "
-                 "string. A FILE with several EDIDs gives FILE #1, FILE #2, ...");
+    edid->footer(
+        "Besides raw binary and hex text, a FILE may hold what Mac users paste: ioreg "
+        "lines (\"IODisplayEDID\" = <00ff...>, or its 00000000: 00 FF ... dump), ioreg -a "
+        "XML, "
+        "edid-decode's output, an xxd or hexdump -C dump, or system_profiler's 0x00FF... "
+        "string. A FILE with several EDIDs gives FILE #1, FILE #2 and so on. After the base "
+        "block's fields come the extension blocks' sections, each only when the EDID "
+        "has it: HDR static metadata, colorimetry, video codes, HDMI, audio, speakers "
+        "and tile (with --json, under \"extensions\").");
     std::vector<std::string> edidFiles;
     edid->add_option("FILE", edidFiles, "EDID files")->type_name("")->required();
     edid->add_flag("--json", json, "Print one JSON document");

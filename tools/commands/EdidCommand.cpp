@@ -3,6 +3,7 @@
 
 #include "input/EdidInput.h"
 #include "libkarvo2.h"
+#include "report/EdidExtensionReport.h"
 #include "report/EdidReport.h"
 #include "report/JsonReport.h"
 
@@ -58,12 +59,14 @@ int runEdid(const std::vector<std::string>& files, bool json)
             if (json) {
                 nlohmann::ordered_json record = {{"file", label}};
                 record.update(edidToJson(facts));
+                record["extensions"] = extensionsToJson(facts.extensions);
                 records.push_back(std::move(record));
             } else {
                 if (!first)
                     std::cout << '\n';
                 std::cout << label << '\n';
                 printEdidText(std::cout, facts, "  ");
+                printExtensionsText(std::cout, facts.extensions, "  ");
             }
             first = false;
         }

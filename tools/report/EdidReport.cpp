@@ -50,6 +50,7 @@ EdidFacts readEdidFacts(KaEdid* edid)
     f.white = {c.white.x, c.white.y};
     f.zelvo = KaIsEdidZelvoMonitor(edid);
     f.byteCount = KaGetEdidByteSize(edid);
+    f.extensions = readEdidExtensions(edid);
     return f;
 }
 

@@ -4,6 +4,7 @@
 #define KARVO2_TOOL_EDIDREPORT_H
 
 #include "libkarvo2.h"
+#include "report/EdidExtensionReport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,7 @@ struct EdidFacts {
     ColorPoint red, green, blue, white;
     bool zelvo = false;
     uint32_t byteCount = 0;
+    EdidExtensionFacts extensions; // all zero for a record without bytes
 };
 
 EdidFacts readEdidFacts(KaEdid* edid);

@@ -89,6 +89,7 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s)
     if (s.hasEdid) {
         nlohmann::ordered_json monitor = edidToJson(s.edid);
         monitor["source"] = s.edidSource;
+        monitor["hdr"] = hdrToJson(s.edid.extensions.hdr);
         j["monitor"] = std::move(monitor);
     } else {
         j["monitor"] = nullptr;

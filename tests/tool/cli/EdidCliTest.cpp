@@ -1,6 +1,8 @@
 // EdidCliTest.cpp - `karvo2 edid` over what Mac users paste: every
 // form gives the record the raw bytes give; real ioreg listings give each of
 // their monitors; cut and broken pastes get one line each and exit 2.
+#include "EdidBuilder.h"
+#include "EdidExtensionBuilder.h"
 #include "HexSpelling.h"
 #include "ToolFixture.h"
 #include "ToolRunner.h"
@@ -258,3 +260,51 @@ TEST_F(ToolTest, ManufactureDateTypeIsAWord)
 }
 
 } // namespace
+
+TEST_F(ToolTest, EdidShowsOneSectionPerExtensionBlock)
+{
+    ka_test::TileLayout tile;
+    const std::vector<uint8_t> bytes =
+        ka_test::EdidBuilder()
+            .manufacturer("APP")
+            .productName("Tiled HDR")
+            .detailedTiming(3008, 3384)
+            .extension(ka_test::ctaExtension(
+                {ka_test::hdrBlock({0x07, 0x01, 160, 107, 1}), ka_test::videoBlock({0x90})}))
+            .extension(ka_test::displayIdSection(0x12, {ka_test::tileBlock(0x12, tile)}))
+            .build();
+    writeText(dir.file("hdr.bin"), std::string(bytes.begin(), bytes.end()));
+    const std::vector<uint8_t> plain = macsim::makeEdid("KRV", 0x1234, 77, "Test Mon");
+    writeText(dir.file("plain.bin"), std::string(plain.begin(), plain.end()));
+
+    ToolRun run = runTool(dir, "edid hdr.bin plain.bin");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const size_t bytesLine = run.out.find("  bytes                 384\n");
+    ASSERT_NE(bytesLine, std::string::npos) << run.out;
+    // After today's fields, the sections of the blocks that exist, and no others.
+    const std::string sections = run.out.substr(bytesLine, run.out.find("\n\n") - bytesLine);
+    EXPECT_NE(sections.find("  HDR static metadata\n"), std::string::npos) << sections;
+    EXPECT_NE(sections.find("    max luminance       160 (1600.000 cd/m2)\n"), std::string::npos);
+    EXPECT_NE(sections.find("    VIC 16              1920x1080p 60 Hz 16:9, native\n"),
+              std::string::npos);
+    EXPECT_NE(sections.find("    this tile           column 0, row 0, 3008 x 3384\n"),
+              std::string::npos);
+    EXPECT_EQ(sections.find("HDMI"), std::string::npos) << sections;
+    EXPECT_EQ(sections.find("audio"), std::string::npos) << sections;
+    const std::string plainPart = run.out.substr(run.out.find("plain.bin"));
+    EXPECT_EQ(plainPart.find("HDR"), std::string::npos) << plainPart;
+
+    run = runTool(dir, "edid --json hdr.bin plain.bin");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json files = parse(run)["files"];
+    ASSERT_EQ(files.size(), 2u);
+    const json& e = files[0]["extensions"];
+    EXPECT_EQ(e["hdr"]["eotfs"], 7);
+    EXPECT_EQ(e["hdr"]["minLuminance"]["code"], 1);
+    EXPECT_EQ(e["videoCodes"], json::parse(R"([{"vic": 16, "native": true, "width": 1920,
+        "height": 1080, "interlaced": false, "refreshRate": 60.0, "aspectRatio": "16:9"}])"));
+    EXPECT_EQ(e["tile"]["horizontalTiles"], 2);
+    EXPECT_EQ(e["tile"]["vendor"], "APP");
+    EXPECT_EQ(e.size(), 3u) << e;
+    EXPECT_EQ(files[1]["extensions"], json::object());
+}

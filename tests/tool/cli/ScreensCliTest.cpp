@@ -139,6 +139,9 @@ TEST_F(ToolTest, ScreensJsonCarriesEveryField)
     EXPECT_EQ(first["monitor"]["screenSizeMm"], json({{"width", 520.0}, {"height", 320.0}}));
     EXPECT_EQ(first["monitor"]["byteCount"], 128);
     EXPECT_EQ(first["monitor"]["source"], "IOKit EDID");
+    // Every monitor has its hdr object; this one's EDID has no HDR block.
+    EXPECT_EQ(first["monitor"]["hdr"]["present"], false);
+    EXPECT_TRUE(first["monitor"]["hdr"]["maxLuminance"].is_null());
     EXPECT_EQ(first["profile"]["path"], "/Library/ColorSync/Profiles/Displays/Test Mon.icc");
     EXPECT_EQ(first["profile"]["origin"], "factory");
     EXPECT_EQ(first["monitor"]["manufactureDate"]["type"], "week-year");
