@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     macsim::ImportReport report;
     error.clear();
     if (macsim::worldFromDumps({{"fuzz", text}}, &report, &error))
-        FUZZ_CHECK(!report.world.displays.empty());
+        FUZZ_CHECK(!report.world.displays.empty() || !report.notes.empty());
     else
         FUZZ_CHECK(!error.empty());
     error.clear();

@@ -62,6 +62,8 @@ bool loadWorlds(const std::vector<std::string>& files, std::string* error)
         *error = "cannot load world " + reason;
         return false;
     }
+    for (const std::string& line : report.notes)
+        reportError("note: " + line);
     for (const std::string& line : report.invented)
         reportError("note: " + line);
     for (const std::string& line : report.warnings)

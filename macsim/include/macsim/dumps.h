@@ -58,7 +58,29 @@ struct ProfiledDisplay {
     bool retina = false; // "Retina" after the resolution
     std::optional<bool> main, mirror, online, builtin;
     std::optional<double> rotation;
+    bool cut = false; // the dump ends inside this display: what it shows is kept
 };
+// What one system_profiler dump says: its displays, and what else a reader
+// must pass on.
+struct ProfilerReading {
+    std::vector<ProfiledDisplay> displays;
+    // Plain sentences: empty ports skipped, redacted values left unknown.
+    std::vector<std::string> notes;
+    // Not empty when the dump is cut off: what was lost, in one sentence.
+    std::string cut;
+    // A graphics section, a graphics card or a chipset line was seen: with no
+    // display, this is a Mac without screens (a virtual machine, a server).
+    bool graphicsSeen = false;
+};
+// The readers of the three forms, as people paste them (wrapped in fences,
+// quotes, prompts, comments; in the languages macOS prints; cut off). True
+// with a reading that may hold no display when the dump shows graphics but no
+// screen; false with one error line when the text is not such a dump.
+bool readSystemProfilerText(const std::string& text, ProfilerReading* out, std::string* error);
+bool readSystemProfilerXml(const std::string& xml, ProfilerReading* out, std::string* error);
+bool readSystemProfilerJson(const std::string& json, ProfilerReading* out, std::string* error);
+// The same, for callers that want displays: false with an error also when the
+// dump shows none.
 bool parseSystemProfilerText(const std::string& text, std::vector<ProfiledDisplay>* out,
                              std::string* error);
 bool parseSystemProfilerXml(const std::string& xml, std::vector<ProfiledDisplay>* out,
@@ -88,6 +110,7 @@ struct ImportReport {
     World world;
     std::vector<std::string> invented; // one plain sentence per value made up
     std::vector<std::string> warnings; // a cut dump read in part, and the like
+    std::vector<std::string> notes;    // what was read but left out: empty ports, redactions
 };
 // Builds one world from several dumps: the registry of the ioreg ones, the
 // layout of the system_profiler ones. World files cannot be mixed in. False

@@ -4,7 +4,9 @@
 // IODisplayCreateInfoDictionary answer built from an AppleDisplay's
 // properties); the system_profiler dumps give the layout and the displays
 // only they describe. Whatever had to be made up is said, one sentence each.
+#include "readers/PasteText.h"
 #include "readers/SafeInput.h"
+#include "readers/SystemProfilerParts.h"
 #include "world/State.h"
 
 #include <macsim/dumps.h>
@@ -32,20 +34,6 @@ void installWorld(World w)
 
 namespace {
 
-bool hasLine(const std::string& text, const std::string& body)
-{
-    for (size_t at = text.find(body); at != std::string::npos; at = text.find(body, at + 1)) {
-        size_t start = at;
-        while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t'))
-            --start;
-        const size_t end = at + body.size();
-        if ((start == 0 || text[start - 1] == '\n') &&
-            (end == text.size() || text[end] == '\n' || text[end] == '\r'))
-            return true;
-    }
-    return false;
-}
-
 std::string firstWord(const std::string& text)
 {
     size_t i = 0;
@@ -56,14 +44,42 @@ std::string firstWord(const std::string& text)
     return text.substr(i, 16);
 }
 
+// A line of nothing but an EDID's hex ("00ffffffffffff00..."), as a grep for
+// IODisplayEDID leaves it when the key is trimmed off.
+bool hasBareEdidLine(const std::string& text)
+{
+    for (size_t at = text.find("00ffffffffffff00"); at != std::string::npos;
+         at = text.find("00ffffffffffff00", at + 1)) {
+        if (at > 0 && text[at - 1] != '\n' && text[at - 1] != ' ' && text[at - 1] != '\t')
+            continue;
+        size_t end = at;
+        while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end - at >= 256 &&
+            (end == text.size() || std::isspace(static_cast<unsigned char>(text[end]))))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 DumpKind detectDumpKind(const std::string& text)
 {
-    const std::string start = firstWord(text);
+    // What a paste wraps around the output (fences, quotes, comment prefixes,
+    // prompts) does not count.
+    const std::string unwrapped = detail::unwrappedText(text);
+    const std::string start = firstWord(unwrapped);
+    const bool profilerKeys = unwrapped.find("spdisplays_") != std::string::npos ||
+                              unwrapped.find("SPDisplaysDataType") != std::string::npos;
     if (start.rfind("<?xml", 0) == 0 || start.rfind("<plist", 0) == 0 ||
         start.rfind("<!DOCTYPE", 0) == 0 || start.rfind("<dict", 0) == 0 ||
-        start.rfind("<array", 0) == 0) {
+        start.rfind("<array", 0) == 0 || start.rfind("<key>", 0) == 0 ||
+        start.rfind("</", 0) == 0) {
+        // system_profiler's keys decide before the root does: its pastes are
+        // often fragments or cut off.
+        if (profilerKeys)
+            return DumpKind::ProfilerXml;
         if (text.find("<plist") == std::string::npos)
             return DumpKind::IoregXml; // a bare <dict> pasted on its own
         // The root decides; a file that does not parse is left to the world
@@ -88,13 +104,12 @@ DumpKind detectDumpKind(const std::string& text)
                 return DumpKind::IoregXml;
         return DumpKind::WorldFile;
     }
-    if (start.rfind('{', 0) == 0 && text.find("\"SPDisplaysDataType\"") != std::string::npos)
+    if ((start.rfind('{', 0) == 0 || start.rfind('[', 0) == 0) && profilerKeys)
         return DumpKind::ProfilerJson;
-    if (hasLine(text, "Graphics/Displays:") ||
-        (hasLine(text, "Displays:") && text.find("Resolution:") != std::string::npos))
+    if (detail::looksLikeSystemProfilerText(unwrapped))
         return DumpKind::ProfilerText;
     if (text.find("+-o ") != std::string::npos || text.find("\" = ") != std::string::npos ||
-        start.rfind('{', 0) == 0 || start.rfind('"', 0) == 0)
+        start.rfind('{', 0) == 0 || start.rfind('"', 0) == 0 || hasBareEdidLine(unwrapped))
         return DumpKind::IoregText;
     return DumpKind::Unknown;
 }
@@ -513,11 +528,12 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
     };
     if (files.empty())
         return fail("no dump given");
+    std::vector<std::string> headless; // dumps that show graphics but no display
     for (const DumpFile& f : files) {
         const DumpKind kind = detectDumpKind(f.text);
         std::string why, warning;
         std::vector<Service> services;
-        std::vector<ProfiledDisplay> displays;
+        ProfilerReading reading;
         bool ok = false;
         switch (kind) {
         case DumpKind::WorldFile:
@@ -536,23 +552,29 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
             ok = servicesFromIoregXml(f.text, &services, &why);
             break;
         case DumpKind::ProfilerText:
-            ok = parseSystemProfilerText(f.text, &displays, &why);
+            ok = readSystemProfilerText(f.text, &reading, &why);
             break;
         case DumpKind::ProfilerXml:
-            ok = parseSystemProfilerXml(f.text, &displays, &why);
+            ok = readSystemProfilerXml(f.text, &reading, &why);
             break;
         case DumpKind::ProfilerJson:
-            ok = parseSystemProfilerJson(f.text, &displays, &why);
+            ok = readSystemProfilerJson(f.text, &reading, &why);
             break;
         }
         if (!ok)
             return fail(f.name + " (" + dumpKindName(kind) + "): " + why);
+        if (warning.empty())
+            warning = reading.cut;
         if (!warning.empty())
             report.warnings.push_back(f.name + ": " + warning);
+        for (const std::string& note : reading.notes)
+            report.notes.push_back(f.name + ": " + note);
+        if (reading.graphicsSeen && reading.displays.empty())
+            headless.push_back(f.name);
         for (Service& s : services)
             if (isDisplayRelated(s))
                 report.world.services.push_back(std::move(s));
-        for (ProfiledDisplay& d : displays)
+        for (ProfiledDisplay& d : reading.displays)
             if (d.online.value_or(true))
                 profiled.push_back(std::move(d));
     }
@@ -567,6 +589,16 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
             b.findSiliconMonitor(i);
         else
             b.findIntelMonitor(i);
+    }
+    if (b.monitors.empty() && profiled.empty() && !headless.empty()) {
+        // A virtual machine or a server without a monitor: a Mac with no
+        // screens, which is an answer, not an error.
+        report.notes.push_back(headless.front() +
+                               ": it shows graphics but no display, so this Mac has no screens "
+                               "(a virtual machine or a headless server)");
+        if (out)
+            *out = std::move(report);
+        return true;
     }
     if (b.monitors.empty() && profiled.empty()) {
         std::string names;

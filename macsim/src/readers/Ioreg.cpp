@@ -510,6 +510,41 @@ template <class Visit> void eachLine(const std::string& text, const Visit& visit
     }
 }
 
+// grep prints "--" between the groups of lines it shows with context.
+bool isGrepSeparator(const std::string& text, size_t first, size_t end)
+{
+    while (end > first && (text[end - 1] == '\r' || text[end - 1] == ' '))
+        --end;
+    return end == first + 2 && text.compare(first, 2, "--") == 0;
+}
+
+// A line of nothing but EDID hex ("00ffffffffffff00..."): what a grep for
+// IODisplayEDID leaves when the key was trimmed off. Read as that key's line.
+std::string withBareEdidLines(const std::string& text)
+{
+    std::string out;
+    eachLine(text, [&](size_t start, size_t end, size_t first) {
+        size_t last = end;
+        while (last > first && (text[last - 1] == '\r' || text[last - 1] == ' '))
+            --last;
+        bool hex = last - first >= 256 && (last - first) % 2 == 0 &&
+                   text.compare(first, 16, "00ffffffffffff00") == 0;
+        for (size_t i = first; hex && i < last; ++i)
+            hex = std::isxdigit(static_cast<unsigned char>(text[i])) != 0;
+        if (hex)
+            out.append(text, start, first - start)
+                .append("\"IODisplayEDID\" = <")
+                .append(text, first, last - first)
+                .append(">");
+        else
+            out.append(text, start, end - start);
+        if (end < text.size())
+            out.push_back('\n');
+        return true;
+    });
+    return out;
+}
+
 // Markdown fences and shell prompts of a paste become blanks, so that line
 // and column numbers stay those of the text. With fences, text outside them
 // (the words around a pasted block) is blanked too.
@@ -534,15 +569,17 @@ std::string withoutPasteMarks(const std::string& text)
             while (tag < end && (std::isalnum(static_cast<unsigned char>(out[tag])) ||
                                  out[tag] == '-' || out[tag] == '_' || out[tag] == '+'))
                 ++tag;
-            // "```text" names a language; "```    | |" runs straight into the dump.
-            blank(first, tag == end || out[tag] == '\r' ? end : first + 3);
+            // "```text" names a language; "```    | |" runs straight into the dump;
+            // "```$ ioreg ..." is the command.
+            const bool command = out.compare(tag, 2, "$ ") == 0 || out.compare(tag, 2, "% ") == 0;
+            blank(first, tag == end || out[tag] == '\r' || command ? end : first + 3);
         } else if ((fenced && !inside) || out.compare(first, 2, "$ ") == 0 ||
-                   out.compare(first, 2, "% ") == 0) {
+                   out.compare(first, 2, "% ") == 0 || isGrepSeparator(out, first, end)) {
             blank(start, end);
         }
         return true;
     });
-    return out;
+    return withBareEdidLines(out);
 }
 
 } // namespace

@@ -341,17 +341,34 @@ TEST(SystemProfiler, CutGarbledOrForeignInputIsRefused)
         deep += "[";
     std::vector<ProfiledDisplay> d;
     std::string error;
-    EXPECT_FALSE(macsim::parseSystemProfilerJson(json.substr(0, json.size() / 2), &d, &error));
-    EXPECT_NE(error.find("cut or garbled"), std::string::npos) << error;
+    // Cut in half, the JSON keeps what it shows, its last display marked.
+    ASSERT_TRUE(macsim::parseSystemProfilerJson(json.substr(0, json.size() / 2), &d, &error))
+        << error;
+    ASSERT_FALSE(d.empty());
+    EXPECT_TRUE(d.back().cut);
+    // Cut before its first display, it is refused: the screens may be in
+    // what was lost.
+    EXPECT_FALSE(
+        macsim::parseSystemProfilerJson(json.substr(0, json.find("spdisplays_ndrvs")), &d, &error));
+    EXPECT_NE(error.find("cut off before its first display"), std::string::npos) << error;
+    EXPECT_FALSE(macsim::parseSystemProfilerJson("{\"SPDisplaysDataType\" : [ {\"_name\" : \"Ap",
+                                                 &d, &error));
+    EXPECT_FALSE(macsim::parseSystemProfilerJson("{\"SPDisplaysDataType\":]", &d, &error));
+    EXPECT_NE(error.find("not a JSON document"), std::string::npos) << error;
     EXPECT_FALSE(macsim::parseSystemProfilerJson(deep, &d, &error));
     EXPECT_NE(error.find("nested"), std::string::npos) << error;
     EXPECT_FALSE(macsim::parseSystemProfilerJson("{\"SPUSBDataType\":[]}", &d, &error));
     EXPECT_FALSE(macsim::parseSystemProfilerJson("{\"SPDisplaysDataType\":[{}]}", &d, &error));
     EXPECT_NE(error.find("no display"), std::string::npos) << error;
-    // Text cut right after a display's name shows no resolution.
-    EXPECT_FALSE(macsim::parseSystemProfilerText(text.substr(0, text.find("DELL P2421DC:") + 14),
-                                                 &d, &error));
-    EXPECT_NE(error.find("DELL P2421DC"), std::string::npos) << error;
+    // Text cut right after a display's name keeps that display, marked.
+    macsim::ProfilerReading r;
+    ASSERT_TRUE(
+        macsim::readSystemProfilerText(text.substr(0, text.find("DELL P2421DC:") + 14), &r, &error))
+        << error;
+    ASSERT_EQ(r.displays.size(), 2u);
+    EXPECT_FALSE(r.displays[0].cut);
+    EXPECT_TRUE(r.displays[1].cut);
+    EXPECT_NE(r.cut.find("DELL P2421DC"), std::string::npos) << r.cut;
     EXPECT_FALSE(macsim::parseSystemProfilerText("Graphics/Displays:\n\n", &d, &error));
     EXPECT_FALSE(macsim::parseSystemProfilerXml(plist("<array/>"), &d, &error));
 }

@@ -103,7 +103,7 @@ TEST(ToolImport, UnusableDumpsGiveOneErrorLine)
     writeText(dir.file("prose.txt"), "my screen is broken, please help\n");
     writeText(dir.file("nested.txt"), "\"a\" = " + std::string(100000, '(') + "\n");
     writeText(dir.file("garbled.txt"), "\"a\" = 1\n\"b\" = Maybe\n\"c\" = 2\n");
-    writeText(dir.file("cut.json"), std::string(ka_fixtures::kProfilerJson).substr(0, 300));
+    writeText(dir.file("cut.json"), std::string(ka_fixtures::kProfilerJson).substr(0, 100));
     writeText(dir.file("nodisplay.txt"), "+-o IOResources  <class IOResources>\n  {\n  }\n");
     writeText(dir.file("world.plist"), "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                                        "<key>Displays</key><array/></dict></plist>");
@@ -118,7 +118,7 @@ TEST(ToolImport, UnusableDumpsGiveOneErrorLine)
         {"--world prose.txt screens", "nor an ioreg or system_profiler dump"},
         {"--world nested.txt screens", "nesting too deep"},
         {"--world garbled.txt screens", "line 2"},
-        {"--world cut.json screens", "cut or garbled"},
+        {"--world cut.json screens", "cut off before its first display"},
         {"--world nodisplay.txt screens", "no display in the dump"},
         {"--world fifo screens", "cannot load world fifo: it is not a regular file"},
         {"--world /dev/null screens", "it is not a regular file"},
