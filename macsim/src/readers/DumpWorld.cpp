@@ -241,12 +241,43 @@ bool isClass(const Service& s, std::initializer_list<const char*> classes)
     return false;
 }
 
+// The class and numbers at the end of an IODisplayPrefsKey:
+// ".../display0/AppleBacklightDisplay-9e5-65d".
+std::string prefsKeyClass(const std::string& key)
+{
+    const std::string leaf =
+        key.substr(key.rfind('/') == std::string::npos ? 0 : key.rfind('/') + 1);
+    for (const char* cls : {"AppleBacklightDisplay", "AppleDisplay"})
+        if (leaf.rfind(std::string(cls) + "-", 0) == 0)
+            return cls;
+    return std::string();
+}
+
+bool prefsKeyNumbers(const std::string& key, uint32_t* vendor, uint32_t* product)
+{
+    const std::string cls = prefsKeyClass(key);
+    if (cls.empty())
+        return false;
+    const std::string tail = key.substr(key.rfind(cls) + cls.size() + 1);
+    const size_t dash = tail.find('-');
+    if (dash == std::string::npos || dash == 0 || dash > 8 || tail.size() - dash - 1 > 8 ||
+        tail.size() == dash + 1)
+        return false;
+    for (size_t i = 0; i < tail.size(); ++i)
+        if (i != dash && !std::isxdigit(static_cast<unsigned char>(tail[i])))
+            return false;
+    *vendor = static_cast<uint32_t>(std::strtoul(tail.substr(0, dash).c_str(), nullptr, 16));
+    *product = static_cast<uint32_t>(std::strtoul(tail.substr(dash + 1).c_str(), nullptr, 16));
+    return true;
+}
+
 // The nodes a world keeps from a dump of the whole registry: displays, their
 // connections and framebuffers, and whatever holds display properties.
 bool isDisplayRelated(const Service& s)
 {
     const Value& p = s.properties;
-    if (p.find("DisplayAttributes") || p.find("IODisplayEDID") || p.find("DisplayVendorID"))
+    if (p.find("DisplayAttributes") || p.find("IODisplayEDID") || p.find("DisplayVendorID") ||
+        !prefsKeyClass(textAt(&p, "IODisplayPrefsKey")).empty())
         return true;
     if (isClass(s, {"IODisplayConnect", "IODisplay", "IOFramebuffer", "IOMobileFramebuffer",
                     "IOMobileFramebufferShim", "AppleCLCD2"}))
@@ -338,6 +369,11 @@ struct Builder {
                     invent("service " + std::to_string(i + 1) +
                            ": its class is not in the dump; taken as AppleDisplay because it "
                            "has IODisplayEDID");
+                } else if (!prefsKeyClass(textAt(&p, "IODisplayPrefsKey")).empty()) {
+                    s.className = prefsKeyClass(textAt(&p, "IODisplayPrefsKey"));
+                    invent("service " + std::to_string(i + 1) +
+                           ": its class is not in the dump; taken as " + s.className +
+                           " from its IODisplayPrefsKey");
                 } else {
                     s.className = "IOService";
                 }
@@ -419,17 +455,27 @@ struct Builder {
     {
         Service& s = world.services[i];
         const Value* edid = s.properties.find("IODisplayEDID");
-        if (!edid || !edid->isData() ||
+        uint32_t keyVendor = 0, keyProduct = 0;
+        const bool keyed =
+            prefsKeyNumbers(textAt(&s.properties, "IODisplayPrefsKey"), &keyVendor, &keyProduct);
+        const bool hasEdid = edid && edid->isData();
+        if (!(hasEdid || keyed) ||
             !(isClass(s, {"IODisplay", "AppleDisplay", "AppleBacklightDisplay"}) ||
               textAt(&s.properties, "IOProviderClass") == "IODisplayConnect"))
             return;
-        const EdidFacts f = edidFacts(edid->bytes());
+        const EdidFacts f = edidFacts(hasEdid ? edid->bytes() : std::vector<uint8_t>());
         Monitor m;
         m.kind = MonitorKind::Intel;
         bool hasVendor = false, hasProduct = false, hasSerial = false;
         m.vendor = intAt(&s.properties, "DisplayVendorID", &hasVendor);
         m.model = intAt(&s.properties, "DisplayProductID", &hasProduct);
         m.serial = intAt(&s.properties, "DisplaySerialNumber", &hasSerial);
+        // "AppleBacklightDisplay-9e5-65d": the key ends in the vendor and
+        // product, in hex, which is all a grep for it shows.
+        if (keyed && !f.valid) {
+            m.vendor = hasVendor ? m.vendor : keyVendor;
+            m.model = hasProduct ? m.model : keyProduct;
+        }
         if (f.valid) {
             m.vendor = hasVendor ? m.vendor : f.vendor;
             m.model = hasProduct ? m.model : f.product;
@@ -458,7 +504,7 @@ struct Builder {
                                   {"IODisplayLocation", displayPath}});
         if (f.valid)
             addEdidInfo(&info, edid->bytes(), f);
-        else
+        else if (hasEdid)
             info.set("IODisplayEDID", *edid);
         for (const char* key :
              {"IODisplayPrefsKey", "IODisplayConnectFlags", "IODisplayAttributes"})
@@ -727,7 +773,7 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
             x.d.rotation = p.rotation.value_or(0);
             if (p.displayId)
                 x.d.id = *p.displayId;
-            if (!p.pointWidth && !p.pixelWidth)
+            if (!p.pointWidth && !p.pixelWidth && w > 0)
                 b.invent(which + ": system_profiler shows no resolution; " + std::to_string(w) +
                          " x " + std::to_string(h) + " taken from " + x.layoutSource);
         } else if (x.d.width > 0 && x.d.height > 0) {

@@ -485,6 +485,19 @@ TEST(IoregExcerpts, GrepSeparatorsAndBareEdidLines)
         EXPECT_EQ(nodes.items().size(), c.nodes) << c.what;
         EXPECT_EQ(macsim::detectDumpKind(c.text), macsim::DumpKind::IoregText) << c.what;
     }
+    // A grep for the prefs key alone: its last name gives the vendor and product.
+    macsim::ImportReport report;
+    std::string error;
+    ASSERT_TRUE(macsim::worldFromDumps(
+        {{"grep", "    | |   \"IODisplayPrefsKey\" = \"IOService:/AppleACPIPlatformExpert/PCI0@0/"
+                  "AppleACPIPCI/IGPU@2/AppleIntelFramebuffer@0/display0/"
+                  "AppleBacklightDisplay-9e5-65d\"\n"}},
+        &report, &error))
+        << error;
+    ASSERT_EQ(report.world.displays.size(), 1u);
+    EXPECT_EQ(report.world.displays[0].vendor, 0x9e5u);
+    EXPECT_EQ(report.world.displays[0].model, 0x65du);
+    EXPECT_TRUE(report.world.displays[0].isBuiltin);
     EXPECT_EQ(macsim::totalLive(), 0);
 }
 

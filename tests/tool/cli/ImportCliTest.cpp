@@ -163,4 +163,28 @@ TEST(ToolImport, ACutDumpIsReadInPartWithAWarning)
     EXPECT_TRUE(fileExists(dir.file("part.plist")));
 }
 
+TEST(ToolImport, ACutProfilerPasteAndAMacWithoutScreens)
+{
+    ScratchDir dir;
+    const std::string json = ka_fixtures::kProfilerJson;
+    writeText(dir.file("cut.json"),
+              json.substr(0, json.find("\"_spdisplays_pixels\" : \"2560 x 1440\"")));
+    const ToolRun cut = runTool(dir, "--world cut.json screens --json");
+    EXPECT_EQ(cut.status, 2) << cut.err;
+    EXPECT_NE(cut.err.find("karvo2: warning: cut.json: the system_profiler JSON is cut off inside "
+                           "display \"DELL P2421DC\""),
+              std::string::npos)
+        << cut.err;
+    EXPECT_EQ(json::parse(cut.out)["screens"].size(), 2u);
+
+    writeText(dir.file("vm.txt"), "```\nGraphics/Displays:\n\n    NVIDIA Chip Model:\n\n"
+                                  "      Chipset Model: NVIDIA Chip Model\n      Type: GPU\n```\n");
+    const ToolRun vm = runTool(dir, "--world vm.txt screens --json");
+    EXPECT_EQ(vm.status, 0) << vm.err;
+    EXPECT_EQ(json::parse(vm.out)["screens"].size(), 0u);
+    EXPECT_NE(vm.err.find("karvo2: note: vm.txt: it shows graphics but no display"),
+              std::string::npos)
+        << vm.err;
+}
+
 } // namespace
