@@ -315,6 +315,37 @@ std::vector<Case> cases()
                  {ctaExtension({speakerBlock(1, 0, 0), speakerBlock(7, 0, 0)})},
                  seen([](Seen& s) { s.speakers = 1; })});
 
+    // --- Every CTA kind where it may also lie ---
+    const std::vector<Bytes> everyKind = {kXdrHdr,
+                                          colorimetryBlock(0x80, 0x40),
+                                          videoBlock({0x90, 97}),
+                                          hdmiBlock({0x20, 0x00, 0x30, 68}),
+                                          hdmiForumBlock(120),
+                                          audioBlock({0x09, 0x07, 0x05}),
+                                          speakerBlock(0x0B, 0x00, 0x00)};
+    const Seen everySeen = seen([](Seen& s) {
+        s = xdrHdrSeen();
+        s.colorimetry = 0x4080;
+        s.video = {{16, 1}, {97, 0}};
+        s.hdmi = {1, 0x2000, KA_HDMI_DC_30BIT | KA_HDMI_DC_36BIT, 340, 1, 600};
+        s.audio = {{1, 2, 0x07, 0x05}};
+        s.speakers = 0x0B;
+    });
+    c.push_back({"every CTA kind in a second CTA extension only",
+                 {ctaExtension({ctaDataBlock(3, {0x1A, 0x00, 0x00})}), ctaExtension(everyKind)},
+                 everySeen});
+    c.push_back({"every CTA kind inside DisplayID 2.0 only, behind a DisplayID 1.3 section",
+                 {displayIdSection(0x13, {displayIdDataBlock(0x7F, {0, 0, 0})}),
+                  displayIdSection(0x20, {displayIdCta(everyKind)})},
+                 everySeen});
+    c.push_back({"an extension of another tag holds no CTA blocks",
+                 {[&] {
+                     EdidBlock b = ctaExtension(everyKind);
+                     b[0] = 0x40; // DI-EXT
+                     return b;
+                 }()},
+                 Seen()});
+
     // --- Tiles ---
     TileLayout xdr;
     c.push_back({"tile in DisplayID 1.2 (0x12)",
