@@ -493,13 +493,16 @@ KA_EXPORT const char* KaGetMacScreenDisplayLocation(KaScreen* screen);
  * @par Threads
  * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaSupportsScreenProfile(KaScreen* screen);
-/** The file path of the colour profile in use, by a size query into the
- * caller's buffer: call first with a null buffer to get the length plus 1 in
- * *size, then with a buffer of *size bytes, which receives the path followed
- * by zeros up to the end of the buffer (a shorter buffer gets a prefix
- * without the zero, and the result is still true). *size is only written by
- * the first call. False, with *size and the buffer untouched, when screen or
- * size is null or no path is known.
+/** The file path (UTF-8) of the colour profile in use, copied into the
+ * caller's buffer by the size-query rule of @ref ka_text_outputs: call first
+ * with a null buffer to learn in *size the bytes needed (the length plus 1),
+ * then with a buffer of that many bytes, which receives the path, its zero and
+ * zeros up to *size. A buffer too small for the path and its zero receives
+ * nothing: the result is false and *size is set to the bytes needed. False,
+ * with *size and the buffer untouched, when screen or size is null or no path
+ * is known (an empty path counts as none).
+ * @since 2.5.0 a too small buffer gets nothing and false; earlier releases
+ * wrote a prefix without the zero and returned true.
  * @par Threads
  * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaGetScreenProfile(KaScreen* screen, char* buffer, uint32_t* size);

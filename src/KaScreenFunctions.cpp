@@ -245,8 +245,10 @@ bool KaSupportsScreenProfile(KaScreen* screen)
     return fromScreen(screen, false, [](const KaScreen& s) { return s.supportsProfile(); });
 }
 
-// Size query: a null buffer asks for the length plus the terminating zero; a
-// buffer receives as much of the path as *size allows, zero-filled to its end.
+// The size-query rule of text outputs: a null buffer asks for the length plus
+// the terminating zero; a buffer that holds the path and its zero receives
+// them, zero-filled to *size; a smaller one receives nothing and learns the
+// size it needs, so no caller is ever handed a path without its zero.
 bool KaGetScreenProfile(KaScreen* screen, char* buffer, uint32_t* size)
 {
     if (size == nullptr) {
@@ -265,15 +267,17 @@ bool KaGetScreenProfile(KaScreen* screen, char* buffer, uint32_t* size)
     if (path.empty() || path.size() >= std::numeric_limits<uint32_t>::max()) {
         return false;
     }
+    const auto needed = static_cast<uint32_t>(path.size() + 1);
     if (buffer == nullptr) {
-        *size = static_cast<uint32_t>(path.size() + 1);
+        *size = needed;
         return true;
     }
-    const size_t capacity = *size;
-    const size_t copied = capacity < path.size() ? capacity : path.size();
-    std::memset(buffer, 0, capacity);
-    // A buffer shorter than the path gets a prefix without the zero, as documented.
-    std::memcpy(buffer, path.data(), copied); // NOLINT(bugprone-not-null-terminated-result)
+    if (*size < needed) {
+        *size = needed;
+        return false;
+    }
+    std::memcpy(buffer, path.c_str(), needed);
+    std::memset(buffer + needed, 0, *size - needed);
     return true;
 }
 

@@ -167,8 +167,8 @@ TEST(KaScreenFunctionsNull, EveryReaderGivesItsNeutralValueForANullHandle)
 }
 
 struct ProfileBufferCase {
-    uint32_t size;
-    size_t expectedPathBytes;
+    uint32_t size; // the caller's *size, also the buffer's length
+    bool returned; // whether the path was handed over
 };
 
 class ProfileBufferProtocol : public KaScreenFunctions,
@@ -183,7 +183,10 @@ TEST_F(KaScreenFunctions, ProfileSizeQueryReportsLengthPlusOne)
     EXPECT_FALSE(KaGetScreenProfile(KaGetScreenAtIndex(0), nullptr, nullptr));
 }
 
-TEST_P(ProfileBufferProtocol, CopiesWhatFitsAndZeroFillsTheRest)
+// A buffer that holds the path and its zero gets both, zero-filled to its end,
+// and *size stays; a smaller one gets nothing at all, false, and the size it
+// needs: never a path without its terminating zero.
+TEST_P(ProfileBufferProtocol, WholePathWithItsZeroOrNothing)
 {
     KaFindScreens();
     const std::string path = std::string(kProfile30) + "x";
@@ -191,11 +194,18 @@ TEST_P(ProfileBufferProtocol, CopiesWhatFitsAndZeroFillsTheRest)
     const ProfileBufferCase& c = GetParam();
     std::vector<char> buffer(c.size + 4, '#'); // 4 guard bytes past the caller's size
     uint32_t size = c.size;
-    EXPECT_TRUE(KaGetScreenProfile(KaGetScreenAtIndex(0), buffer.data(), &size));
-    EXPECT_EQ(size, c.size) << "the size value is not changed";
-    EXPECT_EQ(std::string(buffer.data(), c.expectedPathBytes), path.substr(0, c.expectedPathBytes));
-    for (size_t i = c.expectedPathBytes; i < c.size; ++i) {
-        EXPECT_EQ(buffer[i], '\0') << "byte " << i;
+    EXPECT_EQ(KaGetScreenProfile(KaGetScreenAtIndex(0), buffer.data(), &size), c.returned);
+    if (c.returned) {
+        EXPECT_EQ(size, c.size) << "the size value is not changed";
+        EXPECT_STREQ(buffer.data(), path.c_str());
+        for (size_t i = path.size(); i < c.size; ++i) {
+            EXPECT_EQ(buffer[i], '\0') << "byte " << i;
+        }
+    } else {
+        EXPECT_EQ(size, path.size() + 1) << "the size value tells the bytes needed";
+        for (size_t i = 0; i < c.size; ++i) {
+            EXPECT_EQ(buffer[i], '#') << "byte " << i << " was written";
+        }
     }
     for (size_t i = c.size; i < buffer.size(); ++i) {
         EXPECT_EQ(buffer[i], '#') << "byte " << i << " lies past the caller's buffer";
@@ -203,9 +213,26 @@ TEST_P(ProfileBufferProtocol, CopiesWhatFitsAndZeroFillsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ProfileBufferProtocol,
-                         ::testing::Values(ProfileBufferCase{31, 30}, ProfileBufferCase{40, 30},
-                                           ProfileBufferCase{30, 30}, ProfileBufferCase{10, 10},
-                                           ProfileBufferCase{0, 0}));
+                         ::testing::Values(ProfileBufferCase{31, true}, ProfileBufferCase{40, true},
+                                           ProfileBufferCase{30, false},
+                                           ProfileBufferCase{10, false},
+                                           ProfileBufferCase{1, false},
+                                           ProfileBufferCase{0, false}));
+
+// What a C caller does with the answer: grow the buffer to the size it is
+// told and ask again; what it prints is always the whole path.
+TEST_F(KaScreenFunctions, ProfileRetryWithTheSizeToldGivesTheWholePath)
+{
+    KaFindScreens();
+    KaScreen* screen = KaGetScreenAtIndex(0);
+    std::vector<char> buffer(8, '#');
+    uint32_t size = static_cast<uint32_t>(buffer.size());
+    ASSERT_FALSE(KaGetScreenProfile(screen, buffer.data(), &size));
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), std::string(8, '#'));
+    buffer.assign(size, '#');
+    ASSERT_TRUE(KaGetScreenProfile(screen, buffer.data(), &size));
+    EXPECT_EQ(std::strlen(buffer.data()), 30u);
+}
 
 TEST_F(KaScreenFunctions, NoProfilePathLeavesSizeAndBufferUntouched)
 {
