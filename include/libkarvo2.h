@@ -494,7 +494,7 @@ KA_EXPORT const char* KaGetMacScreenDisplayLocation(KaScreen* screen);
  * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaSupportsScreenProfile(KaScreen* screen);
 /** The file path (UTF-8) of the colour profile in use, copied into the
- * caller's buffer by the size-query rule of @ref ka_text_outputs: call first
+ * caller's buffer by the size-query rule (@ref ka_text_outputs): call first
  * with a null buffer to learn in *size the bytes needed (the length plus 1),
  * then with a buffer of that many bytes, which receives the path, its zero and
  * zeros up to *size. A buffer too small for the path and its zero receives
