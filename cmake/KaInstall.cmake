@@ -1,7 +1,10 @@
 # What `cmake --install` gives an application developer: the shared library
 # with its SONAME links, the public headers in <prefix>/include/libkarvo2/,
-# the karvo2 tool (tools/CMakeLists.txt), the CMake package
-# (find_package(libkarvo2) gives libkarvo2::karvo2) and libkarvo2.pc.
+# the Clang module map over the C interface (include/libkarvo2/module.modulemap,
+# for Swift, Objective-C's @import and -fmodules), the karvo2 tool
+# (tools/CMakeLists.txt), the CMake package (find_package(libkarvo2) gives
+# libkarvo2::karvo2), libkarvo2.pc, and the HTML reference in
+# share/doc/libkarvo2/ when the docs target has built it.
 #
 # Where the Apple frameworks are missing, the library runs over macsim, which
 # is installed as a private runtime dependency in <libdir>/libkarvo2/: the
@@ -24,6 +27,13 @@ install(TARGETS karvo2 EXPORT libkarvo2Targets
 file(GLOB KA_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/*.h)
 install(FILES ${KA_PUBLIC_HEADERS} ${KA_GENERATED_INCLUDE_DIR}/libkarvo2_version.h
   DESTINATION ${KA_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/libkarvo2.modulemap
+  DESTINATION ${KA_INSTALL_INCLUDEDIR} RENAME module.modulemap)
+
+# The reference is built on request (cmake --build <build> --target docs); an
+# install after that carries it.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/html/
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libkarvo2 OPTIONAL)
 
 if(TARGET macsim)
   install(TARGETS macsim LIBRARY DESTINATION ${KA_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)

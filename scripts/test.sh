@@ -11,8 +11,11 @@
 #   valgrind  memcheck of the karvo2 tool over the example worlds and the real EDIDs
 #   tidy      clang-tidy over src/ and macsim/, and the clang-format check of every source
 #   macos     the Apple configuration compiled and linked with LLVM (x86-64 for 10.11 and
-#             arm64 for 11.0), its Mach-O files checked; nothing runs (tests/macos/README.md)
-#   install   Release build installed into a temporary prefix; the examples build and run from it
+#             arm64 for 11.0), its Mach-O files checked, libkarvo2.xcframework assembled and
+#             checked; nothing runs (tests/macos/README.md)
+#   install   Release build (with its reference) installed into a temporary prefix; the examples
+#             build and run from it, as do the Clang-modules consumers; two applications build
+#             libkarvo2 inside their own builds (add_subdirectory, FetchContent)
 #   docs      the Doxygen reference of the public headers, failing on any warning
 #
 # Environment: KA_JOBS (parallel jobs, default: all cores), KA_STAGES (a subset,
@@ -259,13 +262,19 @@ stage_macos() {
     current_log=$logs/macos-install.log
     local f
     for f in bin/karvo2 libs/libkarvo2.dylib libs/cmake/libkarvo2/libkarvo2Config.cmake \
-             libs/pkgconfig/libkarvo2.pc include/libkarvo2/libkarvo2.h; do
+             libs/pkgconfig/libkarvo2.pc include/libkarvo2/libkarvo2.h \
+             include/libkarvo2/module.modulemap; do
         if [ ! -f "$b/prefix/$f" ]; then
             echo "-- FAILED: the macOS install has no $f" >&2
             exit 1
         fi
     done
     note "installed: bin/karvo2 finds libs/libkarvo2.dylib through its install name"
+
+    # The xcframework an Xcode project takes, assembled from the same dylib.
+    run macos-xcframework cmake --build "$b" --target xcframework
+    run macos-xcframework-check bash tests/macos/check-xcframework.sh "$b"
+    note "$(tail -n 1 "$logs/macos-xcframework-check.log")"
 
     # A second opinion on the Objective-C++: GNUstep's AppKit declarations.
     local gnustep=("$llvm/clang++" -fsyntax-only -x objective-c++ -std=c++17 -Werror -Wall -Wextra
@@ -289,10 +298,18 @@ stage_install() {
     run install-configure cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DKA_BUILD_TESTS=OFF "${configure_args[@]}"
     run install-build cmake --build "$build" -j "$jobs"
+    # The reference too, when Doxygen is there: the install carries it.
+    if cmake --build "$build" --target help | grep -q '^docs:'; then
+        run install-docs cmake --build "$build" --target docs
+    fi
     rm -rf "$build/prefix"
     run install-install cmake --install "$build" --prefix "$build/prefix"
-    run install-check bash tests/install/check-install.sh "$build/prefix" "$build/examples"
+    run install-check bash tests/install/check-install.sh "$build/prefix" "$build/examples" "$build"
     note "$(tail -n 1 "$logs/install-check.log")"
+    run install-modules bash tests/install/check-modules.sh "$build/prefix" "$build/modules"
+    note "$(tail -n 1 "$logs/install-modules.log")"
+    run install-subbuilds bash tests/install/check-subbuilds.sh "$build/subbuilds" "$jobs"
+    note "$(tail -n 1 "$logs/install-subbuilds.log")"
 }
 
 stage_docs() {

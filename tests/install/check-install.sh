@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# check-install.sh PREFIX WORKDIR: holds an installed libkarvo2 to what an
+# check-install.sh PREFIX WORKDIR [BUILD]: holds an installed libkarvo2 to what an
 # application developer is promised. The tree holds exactly the library, its
-# headers, the tool, the CMake package, libkarvo2.pc and the private macsim;
+# headers and module map, the tool, the CMake package, libkarvo2.pc, the
+# private macsim and, when it was built, the HTML reference;
 # the three example builds (two with find_package, one with pkg-config)
 # compile against it and run; the version agrees everywhere.
 set -euo pipefail
 prefix=$(cd "$1" && pwd)
 work=$2
+build=${3:-}
+docs=
 root=$(cd "$(dirname "$0")/../.." && pwd)
 edid=$root/fuzz/starting-corpus/edid/basic.bin
 unset LD_LIBRARY_PATH
@@ -16,6 +19,8 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 unexpected=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort | grep -vE \
     -e '^bin/karvo2$' \
     -e '^include/libkarvo2/[A-Za-z0-9_]+\.h$' \
+    -e '^include/libkarvo2/module\.modulemap$' \
+    -e '^share/doc/libkarvo2/[^/]+$' \
     -e '^lib[^/]*(/[^/]+)?/libkarvo2\.so(\.[0-9]+)*$' \
     -e '^lib[^/]*(/[^/]+)?/libkarvo2/libmacsim\.so\.[0-9.]+$' \
     -e '^lib[^/]*(/[^/]+)?/cmake/libkarvo2/libkarvo2(Config|ConfigVersion|Targets|Targets-[a-z]+)\.cmake$' \
@@ -23,6 +28,13 @@ unexpected=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | 
 [ -z "$unexpected" ] || fail "unexpected installed files:"$'\n'"$unexpected"
 [ -f "$prefix/include/libkarvo2/libkarvo2.h" ] || fail "libkarvo2.h is not in include/libkarvo2/"
 [ -f "$prefix/include/libkarvo2/libkarvo2_version.h" ] || fail "libkarvo2_version.h is missing"
+[ -f "$prefix/include/libkarvo2/module.modulemap" ] || fail "module.modulemap is missing"
+# The reference, when the build made it, is in share/doc/libkarvo2/.
+if [ -n "$build" ] && [ -f "$build/docs/html/index.html" ]; then
+    [ -f "$prefix/share/doc/libkarvo2/index.html" ] ||
+        fail "the build made the reference, but share/doc/libkarvo2/index.html is not installed"
+    docs=", the reference in share/doc/libkarvo2"
+fi
 
 pc=$(find "$prefix" -name libkarvo2.pc | head -n 1)
 config=$(find "$prefix" -name libkarvo2ConfigVersion.cmake | head -n 1)
@@ -65,4 +77,4 @@ for info in "$work/cpp/edid_info" "$work/make/edid_info"; do
         fail "$info accepts a short EDID"
     fi
 done
-echo "installed tree, version $version: 3 consumer builds ran"
+echo "installed tree, version $version: 3 consumer builds ran$docs"
