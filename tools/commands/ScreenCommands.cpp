@@ -2,6 +2,7 @@
 #include "commands/Commands.h"
 
 #include "input/GammaCsv.h"
+#include "input/InputFile.h"
 #include "picture/Svg.h"
 #include "report/GamutReport.h"
 #include "report/JsonReport.h"
@@ -10,9 +11,6 @@
 #include "session/AtomicFile.h"
 #include "session/Session.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -57,37 +55,19 @@ constexpr size_t kMaxCsvBytes = 1 << 20;
 // Reads a whole gamma CSV from `path`, or standard input for "-".
 bool readWholeFile(const std::string& path, std::string* text, std::string* error)
 {
-    const bool fromStdin = path == "-";
-    const std::string name = fromStdin ? "<stdin>" : path;
+    const std::string name = path == "-" ? "<stdin>" : path;
     std::string reason;
-    if (!fromStdin && !openableFile(path, &reason)) {
+    switch (readInputFile(path, kMaxCsvBytes, text, &reason)) {
+    case InputFailure::None:
+        return true;
+    case InputFailure::Unreadable:
         *error = "cannot read " + name + ": " + reason;
         return false;
-    }
-    FILE* f = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
-    if (!f) {
-        *error = "cannot read " + name + ": " + std::strerror(errno);
-        return false;
-    }
-    char chunk[8192];
-    size_t n = 0;
-    text->clear();
-    errno = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text->size() <= kMaxCsvBytes)
-        text->append(chunk, n);
-    const bool failed = std::ferror(f) != 0;
-    const int saved = errno;
-    if (!fromStdin)
-        std::fclose(f);
-    if (failed) {
-        *error = "cannot read " + name + ": " + std::strerror(saved ? saved : EIO);
-        return false;
-    }
-    if (text->size() > kMaxCsvBytes) {
+    case InputFailure::TooLarge:
         *error = name + ": larger than 1 MiB, not a CSV of 256 rows";
         return false;
     }
-    return true;
+    return false;
 }
 
 // The common part of both find commands: opens the world, asks the library for

@@ -3,11 +3,10 @@
 
 #include "input/EdidText.h"
 #include "input/HexText.h"
+#include "input/InputFile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace karvo2 {
 namespace {
@@ -15,49 +14,23 @@ namespace {
 constexpr size_t kBaseBlockSize = 128;
 constexpr uint8_t kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-
-bool readAll(FILE* f, std::vector<uint8_t>* data, std::string* error)
-{
-    uint8_t chunk[8192];
-    for (;;) {
-        const size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        data->insert(data->end(), chunk, chunk + n);
-        if (data->size() > kMaxEdidInputBytes) {
-            *error = "unreadable: larger than 1 MiB";
-            return false;
-        }
-        if (n < sizeof chunk)
-            break;
-    }
-    if (std::ferror(f)) {
-        *error = std::string("unreadable: ") + std::strerror(errno ? errno : EIO);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool readEdidInput(const std::string& path, std::vector<EdidPiece>* pieces, std::string* error)
 {
     pieces->clear();
-    std::vector<uint8_t> data;
-    errno = 0;
-    if (path == "-") {
-        if (!readAll(stdin, &data, error))
-            return false;
-    } else {
-        std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-        if (!f) {
-            *error = std::string("unreadable: ") + std::strerror(errno);
-            return false;
-        }
-        if (!readAll(f.get(), &data, error))
-            return false;
+    std::string text, reason;
+    switch (readInputFile(path, kMaxEdidInputBytes, &text, &reason)) {
+    case InputFailure::None:
+        break;
+    case InputFailure::Unreadable:
+        *error = "unreadable: " + reason;
+        return false;
+    case InputFailure::TooLarge:
+        *error = "unreadable: larger than 1 MiB";
+        return false;
     }
+    std::vector<uint8_t> data(text.begin(), text.end());
     // A binary EDID starts with a zero byte, so it never passes for text.
     if (looksLikeText(data.data(), data.size()))
         return readEdidText(reinterpret_cast<const char*>(data.data()), data.size(), pieces, error);

@@ -6,35 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace karvo2 {
-
-bool openableFile(const std::string& path, std::string* reason, bool regularOnly)
-{
-    // Without blocking: opening a pipe that no one writes to waits forever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        *reason = std::strerror(errno);
-        return false;
-    }
-    struct stat st;
-    const bool known = fstat(fd, &st) == 0;
-    ::close(fd);
-    if (known && S_ISDIR(st.st_mode)) {
-        *reason = "it is a folder";
-        return false;
-    }
-    if (known && regularOnly && !S_ISREG(st.st_mode)) {
-        *reason = "it is not a regular file";
-        return false;
-    }
-    return true;
-}
 
 Session::~Session()
 {

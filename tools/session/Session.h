@@ -10,10 +10,6 @@
 
 namespace karvo2 {
 
-// Whether `path` opens for reading and is not a folder (with `regularOnly`,
-// nor a device or pipe either); false with a reason.
-bool openableFile(const std::string& path, std::string* reason, bool regularOnly = false);
-
 struct GlobalOptions {
     // None: the built-in demo world. One world file, or ioreg and
     // system_profiler dumps of one Mac, combined.

@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using nlohmann::json;
@@ -147,6 +148,14 @@ TEST_F(ToolTest, GammaSetRefusesOtherScalesAndReadsStandardInput)
         EXPECT_TRUE(run.err.empty()) << run.err;
         EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), c.lastRow + "\n");
     }
+}
+
+// A table from a pipe that no one writes to is empty, said at once rather than
+// waited for (the test's time limit is CTest's).
+TEST_F(ToolTest, GammaTableFromAPipeWithoutWriterDoesNotWait)
+{
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    expectOneErrorLine(tool("gamma 0 --set pipe"), "pipe: expected 256 rows");
 }
 
 TEST_F(ToolTest, GammaJsonHoldsThreeTablesOf256)

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 
 using nlohmann::json;
 
@@ -163,6 +164,17 @@ TEST_F(ToolTest, EdidReadsStandardInputOnce)
     ASSERT_EQ(lines.size(), 2u) << run.err;
     EXPECT_EQ(lines[0], "karvo2: \"\": unreadable: No such file or directory");
     EXPECT_EQ(lines[1], "karvo2: <stdin>: standard input was already read (give - once)");
+}
+
+// A pipe that no one writes to holds nothing: the tool says so at once rather
+// than waiting for a writer (the test's time limit is CTest's).
+TEST_F(ToolTest, EdidOfAPipeWithoutWriterDoesNotWait)
+{
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    expectOneErrorLine(tool("edid pipe"), "pipe: too short: 0 bytes, an EDID has at least 128");
+    const json j = parse(tool("edid pipe --json"))["files"];
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_EQ(j[0]["file"], "pipe");
 }
 
 TEST_F(ToolTest, EdidCommandDecodesFilesAndNamesDefects)
