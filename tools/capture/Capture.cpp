@@ -3,8 +3,10 @@
 // and writes the answers in the world-file schema of macsim/README.md.
 #include "capture/Capture.h"
 
+#include "capture/CaptureRegistry.h"
 #include "capture/CaptureScreens.h"
 #include "capture/CaptureValues.h"
+#include "capture/FrameworkImage.h"
 
 #include <ApplicationServices/ApplicationServices.h>
 #include <CoreFoundation/CoreFoundation.h>
@@ -13,48 +15,11 @@
 #include <IOKit/IOKitLib.h>
 #include <IOKit/graphics/IOGraphicsLib.h>
 
-#include <dlfcn.h>
-#if !defined(__APPLE__)
-#include <macsim/loader.h>
-#endif
-
 #include <cstdio>
 #include <vector>
 
 namespace karvo2 {
 namespace {
-
-// Framework images are opened as the library opens them: with the system's
-// loader on a Mac; elsewhere macsim serves its simulated images.
-void* openImage(const char* path)
-{
-#if defined(__APPLE__)
-    return dlopen(path, RTLD_LAZY);
-#else
-    return macsim_framework_open(path, RTLD_LAZY);
-#endif
-}
-
-void* imageSymbol(void* image, const char* name)
-{
-#if defined(__APPLE__)
-    return dlsym(image, name);
-#else
-    return macsim_framework_symbol(image, name);
-#endif
-}
-
-struct ImageCloser {
-    void operator()(void* image) const
-    {
-#if defined(__APPLE__)
-        dlclose(image);
-#else
-        macsim_framework_close(image);
-#endif
-    }
-};
-using Image = std::unique_ptr<void, ImageCloser>;
 
 using ServicePortFunction = io_service_t (*)(CGDirectDisplayID);
 using CoreDisplayInfoFunction = CFDictionaryRef (*)(CGDirectDisplayID);
@@ -72,67 +37,6 @@ std::string displayName(CGDirectDisplayID id)
     char text[32];
     std::snprintf(text, sizeof text, "display 0x%08X", id);
     return text;
-}
-
-// The registry entries a capture holds, each once, with one reference each.
-class ServiceSet {
-public:
-    ServiceSet() = default;
-    ServiceSet(const ServiceSet&) = delete;
-    ServiceSet& operator=(const ServiceSet&) = delete;
-    ~ServiceSet()
-    {
-        for (io_object_t s : m_services)
-            IOObjectRelease(s);
-    }
-    // Takes `service`'s reference; the index of the entry it is.
-    size_t add(io_object_t service)
-    {
-        for (size_t i = 0; i < m_services.size(); ++i)
-            if (IOObjectIsEqualTo(m_services[i], service)) {
-                IOObjectRelease(service);
-                return i;
-            }
-        m_services.push_back(service);
-        return m_services.size() - 1;
-    }
-    size_t size() const { return m_services.size(); }
-    io_object_t operator[](size_t i) const { return m_services[i]; }
-
-private:
-    std::vector<io_object_t> m_services;
-};
-
-// One order of the entries that keeps the order of every class's walk (each
-// walk is in registry order): a topological merge, the earliest seen first.
-// Walks that disagree (the registry changed between them) fall back to the
-// order in which the entries were seen.
-std::vector<size_t> mergeWalks(size_t count, const std::vector<std::vector<size_t>>& walks)
-{
-    std::vector<std::vector<size_t>> after(count);
-    std::vector<size_t> before(count, 0);
-    for (const std::vector<size_t>& walk : walks)
-        for (size_t i = 1; i < walk.size(); ++i) {
-            after[walk[i - 1]].push_back(walk[i]);
-            ++before[walk[i]];
-        }
-    std::vector<size_t> order;
-    std::vector<bool> placed(count, false);
-    while (order.size() < count) {
-        size_t next = count;
-        for (size_t k = 0; k < count && next == count; ++k)
-            if (!placed[k] && before[k] == 0)
-                next = k;
-        for (size_t k = 0; k < count && next == count; ++k)
-            if (!placed[k])
-                next = k;
-        placed[next] = true;
-        order.push_back(next);
-        for (size_t m : after[next])
-            if (before[m] > 0)
-                --before[m];
-    }
-    return order;
 }
 
 class Capturer {
