@@ -16,22 +16,6 @@
 #include <string>
 
 namespace karvo2 {
-
-void reportError(const std::string& message)
-{
-    std::string line;
-    for (unsigned char c : message) {
-        if (c < 0x20 || c == 0x7f) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\x%02X", c);
-            line += esc;
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    std::cerr << "karvo2: " << line << '\n';
-}
-
 namespace {
 
 // The tool's own version (the headers it was built with) and the version of

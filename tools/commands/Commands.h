@@ -2,6 +2,8 @@
 #ifndef KARVO2_TOOL_COMMANDS_H
 #define KARVO2_TOOL_COMMANDS_H
 
+#include "session/ErrorLine.h"
+
 #include <string>
 #include <vector>
 
@@ -11,10 +13,6 @@ constexpr int kExitOk = 0;
 // Every usage or input error: a bad argument, a file that cannot be read or
 // decoded, an unknown screen, a path that cannot be written.
 constexpr int kExitError = 2;
-
-// Prints "karvo2: <message>" as one line on standard error; control
-// characters from arguments or files (a newline in a file name) show as \xNN.
-void reportError(const std::string& message);
 
 struct GlobalOptions;
 

@@ -2,8 +2,9 @@
 // Mac (the demo Mac, world files or dumps, saved back with --save), and the
 // real frameworks on a Mac, where there is no world to load or save.
 //
-// WorldMacsim.cpp implements this on macsim; WorldRealMac.cpp on a Mac. Nothing
-// else in the tool includes macsim.
+// WorldMacsim.cpp implements this on macsim; WorldRealMac.cpp on a Mac. Beside
+// it, only the demo Mac (DemoWorld.cpp) and, off a Mac, the capture (its
+// AppKit twin and its framework loader) include macsim.
 #ifndef KARVO2_TOOL_WORLD_H
 #define KARVO2_TOOL_WORLD_H
 

@@ -2,8 +2,8 @@
 // dumps, and the enumeration watched through macsim's journal.
 #include "session/World.h"
 
-#include "commands/Commands.h"
 #include "session/DemoWorld.h"
+#include "session/ErrorLine.h"
 
 #include <macsim/dumps.h>
 #include <macsim/macsim.h>
