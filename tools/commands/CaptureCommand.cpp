@@ -5,6 +5,7 @@
 #include "capture/Capture.h"
 #include "session/AtomicFile.h"
 #include "session/Session.h"
+#include "session/World.h"
 
 #include <iostream>
 
@@ -22,7 +23,7 @@ int runCapture(const GlobalOptions& options)
     }
     CaptureResult capture;
     if (!captureWorld(&capture, &error) ||
-        !writeTextAtomically(options.saveFile, capture.xml, &error)) {
+        !writeTextAtomically(options.saveFile, withWorldMarks(capture.xml), &error)) {
         reportError(error);
         return kExitError;
     }

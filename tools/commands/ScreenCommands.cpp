@@ -169,6 +169,14 @@ int runProfile(const GlobalOptions& options, const std::string& index, const std
     KaScreen* screen = session.screenAt(index, &n, &error);
     if (!screen)
         return fail(error);
+    // A dump does not record profiles: an answer, not a failure.
+    if (session.screens()[n].notRecorded && setPath.empty() && !clear) {
+        if (json)
+            printJson({{"index", n}, {"profile", nullptr}, {"notRecorded", {"profile"}}});
+        else
+            std::cout << kNotRecorded << '\n';
+        return kExitOk;
+    }
     if (!setPath.empty() || clear) {
         if (!KaSetScreenProfile(screen, clear ? nullptr : setPath.c_str()))
             return fail("screen " + index + ": the system refused the profile " +
@@ -224,6 +232,8 @@ int runGamma(const GlobalOptions& options, const std::string& index, const Gamma
     KaScreen* screen = session.screenAt(index, &n, &error);
     if (!screen)
         return fail(error);
+    if (session.screens()[n].notRecorded && change.csvFile.empty() && !change.identity)
+        return fail("screen " + index + ": its graphics-card gamma table is " + kNotRecorded);
     if (!KaSupportsScreenGraphicsCardGamma(screen))
         return fail("screen " + index + " has no graphics-card gamma table");
     if (!change.csvFile.empty() || change.identity) {

@@ -94,19 +94,26 @@ std::string desktopSvg(const std::vector<ScreenFacts>& screens)
         << "\" height=\"" << height << "\" fill=\"#f4f4f4\"/>\n";
     // Labels go after every rectangle, so overlapping (mirrored) screens hide none.
     std::ostringstream labels;
+    bool guessed = false; // some screen's place on the desktop was inferred
     for (const ScreenFacts& s : screens) {
         std::string cls = "screen";
         if (s.primary)
             cls += " main";
         if (s.mirroring)
             cls += " mirror";
+        bool placedByGuess = false;
+        for (const auto& i : s.inferred)
+            placedByGuess = placedByGuess || (i.first == "bounds" && i.second == "layout");
+        if (placedByGuess)
+            cls += " inferred";
+        guessed = guessed || placedByGuess;
         const double stroke = font / (s.primary ? 2.5 : 6);
         svg << "<rect id=\"screen-" << s.index << "\" class=\"" << cls << "\" x=\"" << s.bounds.x
             << "\" y=\"" << s.bounds.y << "\" width=\"" << s.bounds.width << "\" height=\""
             << s.bounds.height << "\" fill=\"" << (s.primary ? "#cfe3ff" : "#e2e2e2")
             << "\" fill-opacity=\"0.8\" stroke=\"" << (s.primary ? "#1f5fbf" : "#555555")
             << "\" stroke-width=\"" << stroke << "\"";
-        if (s.mirroring)
+        if (s.mirroring || placedByGuess)
             svg << " stroke-dasharray=\"" << font << ' ' << font / 2 << "\"";
         svg << "/>\n";
         // Mirrored screens share their bounds; their labels go one below another.
@@ -133,6 +140,11 @@ std::string desktopSvg(const std::vector<ScreenFacts>& screens)
                    << (s.primary ? "#1f5fbf" : "#333333") << "\">" << tags << "</tspan>";
         labels << "</text>\n";
     }
+    if (guessed)
+        labels << "<text id=\"inferred-arrangement\" x=\"" << left - margin / 2 << "\" y=\""
+               << bottom + margin * 0.7 << "\" font-family=\"sans-serif\" font-size=\""
+               << font * 0.8 << "\" fill=\"#555555\">arrangement inferred: the dumps do not show "
+               << "where the displays lie</text>\n";
     svg << labels.str() << "</svg>\n";
     return svg.str();
 }

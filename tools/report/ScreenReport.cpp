@@ -69,6 +69,16 @@ ScreenFacts readScreen(KaScreen* screen, uint32_t index, const EnumerationEviden
     return s;
 }
 
+const char* const kNotRecorded = "not recorded in the dump";
+
+bool isInferred(const ScreenFacts& s, const std::string& member)
+{
+    for (const auto& i : s.inferred)
+        if (i.first == member)
+            return true;
+    return false;
+}
+
 nlohmann::ordered_json screenToJson(const ScreenFacts& s)
 {
     nlohmann::ordered_json j;
@@ -94,8 +104,20 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s)
     } else {
         j["monitor"] = nullptr;
     }
-    j["profile"] = profileToJson(s.profileSupported, s.profilePath, s.profileOrigin);
-    j["gamma"] = {{"supported", s.gammaSupported}, {"capacity", s.gammaCapacity}};
+    if (s.notRecorded) {
+        j["profile"] = nullptr;
+        j["gamma"] = nullptr;
+    } else {
+        j["profile"] = profileToJson(s.profileSupported, s.profilePath, s.profileOrigin);
+        j["gamma"] = {{"supported", s.gammaSupported}, {"capacity", s.gammaCapacity}};
+    }
+    // Which of the values above the world made up, and what it cannot know.
+    nlohmann::ordered_json inferred = nlohmann::ordered_json::array();
+    for (const auto& i : s.inferred)
+        inferred.push_back({{"member", i.first}, {"reason", i.second}});
+    j["inferred"] = std::move(inferred);
+    j["notRecorded"] = s.notRecorded ? nlohmann::ordered_json::array({"gamma", "profile"})
+                                     : nlohmann::ordered_json::array();
     return j;
 }
 
@@ -165,6 +187,9 @@ const char* const kMonitorLegend =
     "AppleCLCD2/IOMobileFramebufferShim: class of the service at the location); "
     "see karvo2 screens --help.";
 
+const char* const kInferredLegend =
+    "~: inferred, not shown by the dumps the world was built from (the notes say how).";
+
 void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens, size_t width)
 {
     if (screens.empty()) {
@@ -185,13 +210,20 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
             flags += flags.empty() ? "mirror" : " mirror";
         char id[16];
         std::snprintf(id, sizeof id, "0x%08X", s.displayId);
+        // "~" before a value the world inferred.
+        const auto mark = [&](const char* member, const std::string& text) {
+            return isInferred(s, member) ? "~" + text : text;
+        };
         geometry.add(
-            {index, id,
-             "(" + std::to_string(s.bounds.x) + ", " + std::to_string(s.bounds.y) + ") " +
-                 std::to_string(s.bounds.width) + "x" + std::to_string(s.bounds.height),
-             std::to_string(s.renderingSize.width) + "x" + std::to_string(s.renderingSize.height),
-             fixed(s.scale.x, 1), fixed(s.refreshRate, 2), std::to_string(s.rotation),
-             std::to_string(s.colorDepth), flags.empty() ? "-" : flags});
+            {index, mark("displayId", id),
+             mark("bounds", "(" + std::to_string(s.bounds.x) + ", " + std::to_string(s.bounds.y) +
+                                ") " + std::to_string(s.bounds.width) + "x" +
+                                std::to_string(s.bounds.height)),
+             mark("renderingSize", std::to_string(s.renderingSize.width) + "x" +
+                                       std::to_string(s.renderingSize.height)),
+             mark("scale", fixed(s.scale.x, 1)), mark("refreshRate", fixed(s.refreshRate, 2)),
+             std::to_string(s.rotation), std::to_string(s.colorDepth),
+             mark("primary", flags.empty() ? "-" : flags)});
         if (s.hasEdid) {
             const EdidFacts& e = s.edid;
             std::string size = "-";
@@ -212,12 +244,20 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
         } else {
             monitor.add({index, "-", "(no monitor data)", "-", "-", "-", "-", "-", s.edidSource});
         }
-        system.add({index, s.gammaSupported ? std::to_string(s.gammaCapacity) : "none",
-                    s.profileOrigin.empty() ? "-" : s.profileOrigin,
-                    s.profilePath.empty() ? "-" : printableText(s.profilePath)});
+        if (s.notRecorded)
+            system.add({index, "not recorded", "-", "not recorded"});
+        else
+            system.add({index, s.gammaSupported ? std::to_string(s.gammaCapacity) : "none",
+                        s.profileOrigin.empty() ? "-" : s.profileOrigin,
+                        s.profilePath.empty() ? "-" : printableText(s.profilePath)});
         locations.add({index, s.location.empty() ? "-" : printableText(s.location)});
     }
     geometry.print(out, width);
+    bool anyInferred = false;
+    for (const ScreenFacts& s : screens)
+        anyInferred = anyInferred || !s.inferred.empty();
+    if (anyInferred)
+        out << wrapText(kInferredLegend, width);
     out << '\n';
     monitor.print(out, width);
     bool anyRecord = false;

@@ -36,7 +36,16 @@ struct ScreenFacts {
     std::string profileOrigin; // "custom", "factory", or empty: see profileOrigin()
     bool gammaSupported = false;
     uint32_t gammaCapacity = 0; // entries of the hardware table, 0 when none
+    // Output members whose values the world inferred, with the reasons.
+    std::vector<std::pair<std::string, std::string>> inferred;
+    // The world does not record the gamma table and the profile (a dump).
+    bool notRecorded = false;
 };
+
+// Whether member `member` ("bounds", "refreshRate", ...) of `s` is inferred.
+bool isInferred(const ScreenFacts& s, const std::string& member);
+// What a world built from dumps answers for a gamma table or a profile.
+extern const char* const kNotRecorded;
 
 // What could be seen of the last enumeration besides the C interface
 // (findScreens() in World.h fills it).
@@ -77,6 +86,8 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
 extern const char* const kScreenColumnsHelp;
 // The line under the monitor table.
 extern const char* const kMonitorLegend;
+// The line under the geometry table when a cell is marked inferred.
+extern const char* const kInferredLegend;
 
 // "12.3" style helpers shared by the commands.
 std::string fixed(double v, int decimals);

@@ -38,8 +38,12 @@ bool Session::open(std::string* error)
     m_opened = true;
     m_evidence = findScreens();
     const uint32_t count = KaGetScreenCount();
-    for (uint32_t i = 0; i < count; ++i)
-        m_screens.push_back(readScreen(KaGetScreenAtIndex(i), i, m_evidence));
+    for (uint32_t i = 0; i < count; ++i) {
+        ScreenFacts facts = readScreen(KaGetScreenAtIndex(i), i, m_evidence);
+        facts.inferred = inferredMembers(facts.displayId);
+        facts.notRecorded = worldIsFromDumps();
+        m_screens.push_back(std::move(facts));
+    }
     return true;
 }
 

@@ -29,6 +29,22 @@ bool loadWorlds(const std::vector<std::string>& files, std::string* error);
 // command still answers from what was read, and the tool then exits 2.
 bool worldIsPartial();
 
+// What the loaded world says it inferred about display `displayId`, as the
+// members of the tool's output ("bounds", "refreshRate", "primary",
+// "displayId", "renderingSize", "scale") with their reasons ("layout",
+// "refresh", ...), in that order; nothing for a world that inferred nothing,
+// and nothing on a Mac.
+std::vector<std::pair<std::string, std::string>> inferredMembers(uint32_t displayId);
+
+// Whether the loaded world was built from dumps, which do not record gamma
+// tables or colour profiles; false on a Mac.
+bool worldIsFromDumps();
+
+// A captured world file's text with what the loaded world says of itself
+// added: that it was built from dumps, cut off, and which values it inferred
+// (by display ID). Unchanged for any other world, and on a Mac.
+std::string withWorldMarks(const std::string& xml);
+
 // Writes the current world to `path`; false with the reason.
 bool saveWorld(const std::string& path, std::string* reason);
 

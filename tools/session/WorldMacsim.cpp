@@ -6,6 +6,8 @@
 #include "session/ErrorLine.h"
 
 #include <macsim/dumps.h>
+
+#include <algorithm>
 #include <macsim/macsim.h>
 
 namespace karvo2 {
@@ -46,6 +48,18 @@ bool loadWorlds(const std::vector<std::string>& files, std::string* error)
                 *error = "cannot load world " + path + ": " + reason;
                 return false;
             }
+            // A world saved from dumps keeps saying what it inferred and
+            // that it was cut off.
+            const macsim::World& world = macsim::world();
+            if (world.source == "dump")
+                reportError("note: " + path +
+                            ": built from dumps; the values they do not show are inferred and "
+                            "marked so (~ in tables, \"inferred\" in JSON)");
+            if (!world.partial.empty()) {
+                reportError("warning: " + path +
+                            ": built from a dump that was cut off: " + world.partial);
+                g_partialWorld = true;
+            }
             return true;
         }
         if (kind == macsim::DumpKind::Unknown) {
@@ -71,6 +85,87 @@ bool loadWorlds(const std::vector<std::string>& files, std::string* error)
     g_partialWorld = !report.warnings.empty();
     macsim::installWorld(std::move(report.world));
     return true;
+}
+
+std::vector<std::pair<std::string, std::string>> inferredMembers(uint32_t displayId)
+{
+    // World keys and the output members they become, in the output's order.
+    static const struct {
+        const char* key;
+        const char* reason; // null: any
+        const char* member;
+    } kMembers[] = {{"ID", nullptr, "displayId"},
+                    {"ScreenNumber", nullptr, "displayId"},
+                    {"Bounds", nullptr, "bounds"},
+                    {"Mode", "mode", "renderingSize"},
+                    {"BackingScaleFactor", nullptr, "scale"},
+                    {"Mode", "refresh", "refreshRate"},
+                    {"IsMain", nullptr, "primary"}};
+    std::vector<std::pair<std::string, std::string>> out;
+    const macsim::World& world = macsim::world();
+    std::vector<macsim::Inference> all;
+    for (const macsim::Display& d : world.displays)
+        if (d.id == displayId)
+            all.insert(all.end(), d.inferred.begin(), d.inferred.end());
+    for (const macsim::Screen& s : world.screens)
+        if (s.screenNumber && *s.screenNumber == displayId)
+            all.insert(all.end(), s.inferred.begin(), s.inferred.end());
+    for (const auto& m : kMembers)
+        for (const macsim::Inference& i : all)
+            if (i.key == m.key && (!m.reason || i.reason == m.reason)) {
+                const std::pair<std::string, std::string> entry(m.member, i.reason);
+                if (std::find(out.begin(), out.end(), entry) == out.end())
+                    out.push_back(entry);
+            }
+    return out;
+}
+
+bool worldIsFromDumps()
+{
+    return macsim::world().source == "dump";
+}
+
+namespace {
+
+macsim::Value inferredValue(const std::vector<macsim::Inference>& list)
+{
+    macsim::Value a = macsim::Value::array();
+    for (const macsim::Inference& i : list)
+        a.push(macsim::Value::dict({{"Key", i.key}, {"Reason", i.reason}}));
+    return a;
+}
+
+} // namespace
+
+std::string withWorldMarks(const std::string& xml)
+{
+    const macsim::World& world = macsim::world();
+    if (world.source.empty())
+        return xml;
+    std::string why;
+    bool ok = false;
+    macsim::Value root = macsim::valueFromPlistXml(xml, &why, &ok);
+    if (!ok || !root.isDict())
+        return xml;
+    root.set("Source", world.source);
+    if (!world.partial.empty())
+        root.set("Partial", world.partial);
+    if (macsim::Value* displays = root.find("Displays"))
+        for (macsim::Value& v : displays->items()) {
+            const macsim::Value* id = v.find("ID");
+            for (const macsim::Display& d : world.displays)
+                if (id && id->isInteger() && id->intValue() == d.id && !d.inferred.empty())
+                    v.set("Inferred", inferredValue(d.inferred));
+        }
+    if (macsim::Value* screens = root.find("Screens"))
+        for (macsim::Value& v : screens->items()) {
+            const macsim::Value* n = v.find("ScreenNumber");
+            for (const macsim::Screen& s : world.screens)
+                if (n && n->isInteger() && s.screenNumber && n->intValue() == *s.screenNumber &&
+                    !s.inferred.empty())
+                    v.set("Inferred", inferredValue(s.inferred));
+        }
+    return macsim::plistXmlFromValue(root);
 }
 
 bool saveWorld(const std::string& path, std::string* reason)

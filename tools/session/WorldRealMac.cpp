@@ -21,6 +21,21 @@ bool worldIsPartial()
     return false;
 }
 
+std::vector<std::pair<std::string, std::string>> inferredMembers(uint32_t)
+{
+    return {};
+}
+
+bool worldIsFromDumps()
+{
+    return false;
+}
+
+std::string withWorldMarks(const std::string& xml)
+{
+    return xml;
+}
+
 bool saveWorld(const std::string&, std::string* reason)
 {
     *reason = "on a Mac karvo2 reads the real displays and has no world to save";

@@ -111,6 +111,20 @@ struct DisplayLinkPeriod {
 };
 
 // What CoreGraphics, CoreVideo, CoreDisplay and ColorSync answer for one display.
+// A value a reader or an import inferred instead of reading it: the world
+// key it sits under ("Bounds", "Mode", "IsMain", "ID", "BackingScaleFactor",
+// ...) and why, one of inferenceReasons().
+struct Inference {
+    std::string key;
+    std::string reason;
+};
+// "layout" (where the display lies on the desktop), "size" (its size in
+// points), "mode" (its current mode's points and pixels), "refresh",
+// "main" (which display is the main one), "displayId", "scale".
+const std::vector<std::string>& inferenceReasons();
+// Adds {key, reason} unless it is there already.
+void addInference(std::vector<Inference>* list, const std::string& key, const std::string& reason);
+
 struct Display {
     uint32_t id = 0;
     double x = 0, y = 0, width = 0, height = 0;
@@ -132,7 +146,8 @@ struct Display {
     std::string uuid;    // empty: derived from id, vendor, model and serial
     long ioService = -1; // index into World::services for CGDisplayIOServicePort; -1 = 0
     std::optional<Value> coreDisplayInfo; // CoreDisplay_DisplayCreateInfoDictionary; none = NULL
-    std::optional<Value> colorSync; // ColorSyncDeviceCopyDeviceInfo extras; none = unknown device
+    std::optional<Value> colorSync;  // ColorSyncDeviceCopyDeviceInfo extras; none = unknown device
+    std::vector<Inference> inferred; // values above that were inferred, not read
 
     // Fluent setters for builders.
     Display& bounds(double x_, double y_, double w, double h)
@@ -198,7 +213,8 @@ struct Screen {
     std::optional<uint32_t>
         screenNumber; // none: "NSScreenNumber" absent from the device description
     double backingScaleFactor = 1.0;
-    int32_t depth = 0x208; // NSWindowDepth
+    int32_t depth = 0x208;           // NSWindowDepth
+    std::vector<Inference> inferred; // values above that were inferred, not read
 
     Screen& number(uint32_t n)
     {
@@ -255,6 +271,11 @@ struct World {
     std::vector<Service> services;
     Frameworks frameworks;
     std::optional<std::string> mainExecutable; // none: the running executable (/proc/self/exe)
+    // "dump": built from dumps of a Mac, which do not record gamma tables or
+    // colour profiles; empty for any other world.
+    std::string source;
+    // Not empty: built from a dump that was cut off; what was lost.
+    std::string partial;
 
     Display* findDisplay(uint32_t id);
 };

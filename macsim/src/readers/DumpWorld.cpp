@@ -642,6 +642,7 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
         report.notes.push_back(headless.front() +
                                ": it shows graphics but no display, so this Mac has no screens "
                                "(a virtual machine or a headless server)");
+        report.world.source = "dump";
         if (out)
             *out = std::move(report);
         return true;
@@ -678,6 +679,8 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
         const ProfiledDisplay* p;
         bool builtin;
         std::string layoutSource;
+        bool modeInferred = false; // points, pixels and scale of its mode
+        bool idInferred = false;
     };
     std::vector<Placed> placed;
     for (const Monitor& m : b.monitors) {
@@ -758,6 +761,12 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
                          ": system_profiler shows no \"UI Looks like\"; its Retina panel "
                          "is taken at half its pixels, " +
                          std::to_string(w) + " x " + std::to_string(h) + " points");
+                x.modeInferred = true;
+            } else if (!p.pointWidth && pw > 0) {
+                b.invent(which + ": system_profiler shows no \"UI Looks like\"; its mode is " +
+                         "taken as its resolution at scale 1, " + std::to_string(w) + " x " +
+                         std::to_string(h) + " points");
+                x.modeInferred = true;
             }
             // AppKit's backing scale is 2 for every HiDPI mode, also the
             // scaled ones ("1440 x 900" on a 2560 x 1600 panel).
@@ -773,10 +782,13 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
             x.d.rotation = p.rotation.value_or(0);
             if (p.displayId)
                 x.d.id = *p.displayId;
-            if (!p.pointWidth && !p.pixelWidth && w > 0)
+            if (!p.pointWidth && !p.pixelWidth && w > 0) {
                 b.invent(which + ": system_profiler shows no resolution; " + std::to_string(w) +
                          " x " + std::to_string(h) + " taken from " + x.layoutSource);
+                x.modeInferred = true;
+            }
         } else if (x.d.width > 0 && x.d.height > 0) {
+            x.modeInferred = true;
             b.invent(which + ": its current mode is taken as " + x.layoutSource + ", " +
                      std::to_string(static_cast<uint32_t>(x.d.width)) + " x " +
                      std::to_string(static_cast<uint32_t>(x.d.height)) + " points at scale 1" +
@@ -787,10 +799,17 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
             x.d.width = 1920;
             x.d.height = 1080;
             b.invent(which + ": its size is not in the dumps; 1920 x 1080 points made up");
+            addInference(&x.d.inferred, "Bounds", "size");
+            x.modeInferred = true;
         }
         if (x.d.mode->refreshRate <= 0) {
             x.d.mode->refreshRate = 60;
             b.invent(which + ": its refresh rate is not in the dumps; 60 Hz made up");
+            addInference(&x.d.inferred, "Mode", "refresh");
+        }
+        if (x.modeInferred) {
+            addInference(&x.d.inferred, "Bounds", "size");
+            addInference(&x.d.inferred, "Mode", "mode");
         }
     }
 
@@ -810,6 +829,8 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
                  (builtin ? "first built-in one" : "first one") +
                  (profiled.empty() ? " (no system_profiler output was given)"
                                    : " (system_profiler marks no main display)"));
+        for (Placed& x : placed)
+            addInference(&x.d.inferred, "IsMain", "main");
     }
     for (size_t i = 0; i < placed.size(); ++i)
         placed[i].d.isMain = i == main;
@@ -824,9 +845,12 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
         x.d.y = 0;
         x0 += x.d.width;
     }
-    if (placed.size() > 1)
+    if (placed.size() > 1) {
         b.invent("the displays are placed left to right from the main display at 0,0: no dump "
                  "shows the desktop arrangement");
+        for (Placed& x : placed)
+            addInference(&x.d.inferred, "Bounds", "layout");
+    }
 
     // Display IDs: system_profiler's, else the smallest unused, in order.
     bool madeUp = false;
@@ -843,6 +867,8 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
         while (used(id, placed.size()))
             ++id;
         placed[i].d.id = id;
+        placed[i].idInferred = true;
+        addInference(&placed[i].d.inferred, "ID", "displayId");
         madeUp = true;
     }
     if (madeUp)
@@ -853,9 +879,16 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
         s.screenNumber = x.d.id;
         s.backingScaleFactor =
             x.d.mode->pixelWidth && x.d.width > 0 ? x.d.mode->pixelWidth / x.d.width : 1.0;
+        if (x.idInferred)
+            addInference(&s.inferred, "ScreenNumber", "displayId");
+        if (x.modeInferred)
+            addInference(&s.inferred, "BackingScaleFactor", "scale");
         report.world.screens.push_back(s);
         report.world.displays.push_back(std::move(x.d));
     }
+    report.world.source = "dump";
+    for (const std::string& w : report.warnings)
+        report.world.partial += (report.world.partial.empty() ? "" : "; ") + w;
     if (out)
         *out = std::move(report);
     return true;

@@ -369,6 +369,41 @@ struct Reader {
         return true;
     }
 
+    // "Inferred": [{Key, Reason}, ...], the reason one of inferenceReasons().
+    bool inferred(const Value& d, const std::string& path, std::vector<Inference>* out)
+    {
+        const Value* a = d.find("Inferred");
+        if (!a)
+            return true;
+        const std::string ap = at(path, "Inferred");
+        if (!a->isArray())
+            return fail(ap, "expected an array of {Key, Reason} dictionaries, got " + describe(*a));
+        for (size_t i = 0; i < a->items().size(); ++i) {
+            const Value& item = a->items()[i];
+            const std::string ip = ap + "[" + std::to_string(i) + "]";
+            if (!item.isDict())
+                return fail(ip, "expected a dictionary with Key and Reason");
+            Inference inf;
+            if (!onlyKeys(item, ip, {"Key", "Reason"}) || !string(item, ip, "Key", &inf.key) ||
+                !string(item, ip, "Reason", &inf.reason))
+                return false;
+            if (inf.key.empty())
+                return fail(at(ip, "Key"), "missing (expected the key of the inferred value)");
+            bool known = false;
+            std::string list;
+            for (const std::string& r : inferenceReasons()) {
+                known = known || r == inf.reason;
+                list += (list.empty() ? "" : ", ") + r;
+            }
+            if (!known)
+                return fail(at(ip, "Reason"), "\"" + inf.reason +
+                                                  "\" is not a reason (expected one of: " + list +
+                                                  ")");
+            addInference(out, inf.key, inf.reason);
+        }
+        return true;
+    }
+
     const Value* dict(const Value& d, const std::string& path, const char* key)
     {
         const Value* v = d.find(key);
@@ -390,10 +425,27 @@ bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
     if (!v.isDict())
         return fail(path, "expected a dictionary");
     if (!onlyKeys(v, path,
-                  {"ID", "Bounds", "IsMain", "InMirrorSet", "MirrorsDisplay", "IsBuiltin",
-                   "Rotation", "Mode", "DisplayLink", "VendorNumber", "ModelNumber", "SerialNumber",
-                   "ScreenSize", "GammaCapacity", "Gamma", "UUID", "IOService", "CoreDisplayInfo",
-                   "ColorSyncDeviceInfo"}))
+                  {"ID",
+                   "Bounds",
+                   "IsMain",
+                   "InMirrorSet",
+                   "MirrorsDisplay",
+                   "IsBuiltin",
+                   "Rotation",
+                   "Mode",
+                   "DisplayLink",
+                   "VendorNumber",
+                   "ModelNumber",
+                   "SerialNumber",
+                   "ScreenSize",
+                   "GammaCapacity",
+                   "Gamma",
+                   "UUID",
+                   "IOService",
+                   "CoreDisplayInfo",
+                   "ColorSyncDeviceInfo",
+                   "Inferred"}) ||
+        !inferred(v, path, &d->inferred))
         return false;
     if (!v.find("ID"))
         return fail(at(path, "ID"), "missing (expected the display ID, an integer)");
@@ -492,7 +544,8 @@ bool Reader::readScreen(const Value& v, const std::string& path, Screen* s)
 {
     if (!v.isDict())
         return fail(path, "expected a dictionary");
-    if (!onlyKeys(v, path, {"ScreenNumber", "BackingScaleFactor", "Depth"}))
+    if (!onlyKeys(v, path, {"ScreenNumber", "BackingScaleFactor", "Depth", "Inferred"}) ||
+        !inferred(v, path, &s->inferred))
         return false;
     if (v.find("ScreenNumber")) {
         uint32_t n = 0;
@@ -590,8 +643,15 @@ bool Reader::readWorld(const Value& root, World* w)
 {
     if (!root.isDict())
         return fail("", "expected a dictionary at the top of the property list");
-    if (!onlyKeys(root, "", {"Displays", "Screens", "Services", "Frameworks", "MainExecutable"}))
+    if (!onlyKeys(root, "",
+                  {"Displays", "Screens", "Services", "Frameworks", "MainExecutable", "Source",
+                   "Partial"}) ||
+        !string(root, "", "Source", &w->source) || !string(root, "", "Partial", &w->partial))
         return false;
+    if (!w->source.empty() && w->source != "dump")
+        return fail("Source", "\"" + w->source +
+                                  "\" is not a source (expected \"dump\", for a "
+                                  "world built from dumps)");
     const char* arrays[3] = {"Displays", "Screens", "Services"};
     for (const char* key : arrays) {
         const Value* a = root.find(key);
@@ -727,9 +787,21 @@ bool loadWorldFile(const std::string& path, std::string* error)
                     slash == std::string::npos ? std::string() : path.substr(0, slash + 1), error);
 }
 
+static Value inferredValue(const std::vector<Inference>& list)
+{
+    Value a = Value::array();
+    for (const Inference& i : list)
+        a.push(Value::dict({{"Key", i.key}, {"Reason", i.reason}}));
+    return a;
+}
+
 static Value worldValue(const World& w)
 {
     Value root = Value::dict();
+    if (!w.source.empty())
+        root.set("Source", w.source);
+    if (!w.partial.empty())
+        root.set("Partial", w.partial);
     Value displays = Value::array();
     for (const Display& d : w.displays) {
         Value v = Value::dict(
@@ -779,6 +851,8 @@ static Value worldValue(const World& w)
             v.set("CoreDisplayInfo", *d.coreDisplayInfo);
         if (d.colorSync)
             v.set("ColorSyncDeviceInfo", *d.colorSync);
+        if (!d.inferred.empty())
+            v.set("Inferred", inferredValue(d.inferred));
         displays.push(v);
     }
     root.set("Displays", displays);
@@ -789,6 +863,8 @@ static Value worldValue(const World& w)
             v.set("ScreenNumber", *s.screenNumber);
         v.set("BackingScaleFactor", s.backingScaleFactor);
         v.set("Depth", s.depth);
+        if (!s.inferred.empty())
+            v.set("Inferred", inferredValue(s.inferred));
         screens.push(v);
     }
     root.set("Screens", screens);

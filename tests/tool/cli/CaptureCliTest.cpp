@@ -90,7 +90,10 @@ TEST(ToolCapture, ReplayOfACapturedRealDumpShowsTheSame)
         const ToolRun replay = runTool(dir, "--world capture.plist screens --json");
         ASSERT_EQ(replay.status, 0) << replay.err;
         EXPECT_EQ(replay.out, original.out);
-        EXPECT_EQ(replay.err, "");
+        // The capture keeps saying the world came from a dump, in one note.
+        EXPECT_EQ(replay.err, "karvo2: note: capture.plist: built from dumps; the values they do "
+                              "not show are inferred and marked so (~ in tables, \"inferred\" in "
+                              "JSON)\n");
     }
 }
 

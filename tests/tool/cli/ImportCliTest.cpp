@@ -90,8 +90,12 @@ TEST(ToolImport, ImportWritesAnOrdinaryWorldThatGivesTheSameScreens)
         EXPECT_EQ(import.out.rfind("wrote w.plist: ", 0), 0u) << import.out;
         EXPECT_EQ(import.err, direct.err) << "the same notes";
         const ToolRun again = runTool(dir, "--world w.plist screens --json");
-        ASSERT_EQ(again.status, 0) << again.err;
-        EXPECT_TRUE(again.err.empty()) << "a world file invents nothing: " << again.err;
+        // The saved world still says it came from a dump, what it inferred
+        // (in the JSON) and, for a cut dump, the cut with exit 2.
+        ASSERT_EQ(again.status, direct.status) << again.err;
+        EXPECT_NE(again.err.find("karvo2: note: w.plist: built from dumps"), std::string::npos)
+            << again.err;
+        EXPECT_EQ(again.err.find("karvo2: warning: ") != std::string::npos, cut) << again.err;
         EXPECT_EQ(again.out, direct.out);
     }
 }
