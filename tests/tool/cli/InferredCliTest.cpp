@@ -47,7 +47,8 @@ TEST(ToolInferred, JsonMarksEachGuessAndWhatADumpCannotKnow)
     // A world that is not from dumps infers nothing and records everything.
     const ToolRun demo = runTool(dir, "screens --json");
     ASSERT_EQ(demo.status, 0) << demo.err;
-    for (const json& s : json::parse(demo.out)["screens"]) {
+    const json demoScreens = json::parse(demo.out)["screens"];
+    for (const json& s : demoScreens) {
         EXPECT_EQ(s["inferred"], json::array());
         EXPECT_EQ(s["notRecorded"], json::array());
         EXPECT_TRUE(s["gamma"].is_object());
