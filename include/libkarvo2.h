@@ -330,19 +330,19 @@ KA_EXPORT bool KaSupportsScreen(void);
  * fails (memory exhausted). Creates the screen manager on first use. Each
  * screen's scale and colour depth come from AppKit.
  * @par Threads
- * The list rule (@ref ka_rule_list), and the AppKit rule (@ref ka_appkit_rule): call it on the
+ * @ref ka_rule_list "The list rule", and @ref ka_appkit_rule "the AppKit rule": call it on the
  * main thread for a reliable scale, depth and rendering size. */
 KA_EXPORT uint32_t KaFindScreens(void);
 /** The number of screens in the current list (0 before the first
  * KaFindScreens()); does not enumerate. Creates the screen manager on first
  * use.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT uint32_t KaGetScreenCount(void);
 /** The screen at index in the current list, borrowed; null when index is out
  * of range. Creates the screen manager on first use.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaScreen* KaGetScreenAtIndex(uint32_t index);
 
 /** The first screen showing the monitor, borrowed; null when none does.
@@ -350,19 +350,19 @@ KA_EXPORT KaScreen* KaGetScreenAtIndex(uint32_t index);
  * EDID product name up to the first "-" of each. A null serial or
  * productName matches nothing. Creates the screen manager on first use.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaScreen* KaGetScreenForMonitor(const char* serial, const char* productName);
 /** The number of screens showing the monitor, matched as in
  * KaGetScreenForMonitor(); 0 when either text is null. Creates the screen
  * manager on first use.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT uint32_t KaGetScreenCountForMonitor(const char* serial, const char* productName);
 /** The index-th screen showing the monitor (0 is the first), matched as in
  * KaGetScreenForMonitor(), borrowed; null when there are not that many or
  * either text is null. Creates the screen manager on first use.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaScreen* KaGetScreenForMonitorAtIndex(const char* serial, const char* productName,
                                                  uint32_t index);
 
@@ -370,25 +370,25 @@ KA_EXPORT KaScreen* KaGetScreenForMonitorAtIndex(const char* serial, const char*
  * coordinates: y grows downwards from the top of the main screen), borrowed;
  * null when none does. Creates the screen manager on first use.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaScreen* KaGetScreenForPoint(KaPoint point);
 /** The number of screens whose bounds contain the point: more than one only
  * where screens overlap, as mirrored ones do. Creates the screen manager on
  * first use.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT uint32_t KaGetScreenCountForPoint(KaPoint point);
 /** The index-th screen, in list order, whose bounds contain the point (0 is
  * the first), borrowed; null when there are not that many. Creates the
  * screen manager on first use.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaScreen* KaGetScreenForPointAtIndex(KaPoint point, uint32_t index);
 
 /** Destroys the screen manager with every screen and EDID record it owns
  * (every handle obtained from it dies here); harmless when there is none.
  * @par Threads
- * The list rule (@ref ka_rule_list). */
+ * @ref ka_rule_list "The list rule". */
 KA_EXPORT void KaReleaseScreens(void);
 /** The X11 event base: always 0 on macOS; never creates the manager.
  * @par Threads
@@ -406,7 +406,7 @@ KA_EXPORT int KaGetX11ScreenEventBase(void);
  * values KaFindScreens() gathered; they do not change until the next one.
  *
  * @par Threads
- * The reader rule (@ref ka_rule_readers), like the lookups: any thread,
+ * @ref ka_rule_readers "The reader rule", like the lookups: any thread,
  * several at once, but never while a KaFindScreens() or KaReleaseScreens()
  * may destroy the screen.
  * @{ */
@@ -414,84 +414,84 @@ KA_EXPORT int KaGetX11ScreenEventBase(void);
 /** The screen's rectangle in desktop coordinates (origin at the top left of
  * the main screen, y growing downwards); null: all four fields 0.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaRect KaGetScreenBounds(KaScreen* screen);
 /** Bits per pixel of the screen's depth, as AppKit gave it to the last
  * KaFindScreens() (24 when AppKit showed no screen for the display, see
  * @ref ka_appkit_rule); null: 0.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT uint32_t KaGetScreenColorDepth(KaScreen* screen);
 /** Refresh rate of the current display mode in hertz, fraction kept; null:
  * 0.0.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT double KaGetScreenRefreshRate(KaScreen* screen);
 /** Whether this is the main screen, the one whose top left corner is the
  * desktop's origin; null: false.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT bool KaIsScreenPrimary(KaScreen* screen);
 /** Whether the screen is part of a mirror set; null: false.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT bool KaIsScreenMirroring(KaScreen* screen);
 /** Rotation in whole degrees; null: 0.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaRotation KaGetScreenRotation(KaScreen* screen);
 /** The backing scale factor AppKit gave the last KaFindScreens() for this
  * screen, on both axes: 2.0 on a Retina screen, 1.0 on most others and when
  * AppKit showed no screen for the display (@ref ka_appkit_rule); null:
  * (0.0, 0.0).
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaScale KaGetScreenScale(KaScreen* screen);
 /** The size the screen is rendered at, in device pixels: the bounds times the
  * scale, rounded half up; null: 0 x 0.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaSize KaGetScreenRenderingSize(KaScreen* screen);
 /** The factor from the bounds to the rendering size, for code shared with
  * platforms where it differs from the scale; on macOS always equal to
  * KaGetScreenScale(). Null: (0.0, 0.0).
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaScale KaGetScreenPixelRatio(KaScreen* screen);
 /** The monitor's EDID record, borrowed from the screen (never released by the
  * caller; KaReleaseEdid() leaves it alone); null when the screen has none or
  * the handle is null.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaEdid* KaGetScreenEdid(KaScreen* screen);
 
 /** The Windows device name: always null on macOS (and for a null handle).
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT const char* KaGetWindowsScreenDeviceName(KaScreen* screen);
 /** The Windows device identifier: always null on macOS (and for a null handle).
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT const char* KaGetWindowsScreenDeviceId(KaScreen* screen);
 /** The X11 display name: always null on macOS (and for a null handle).
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT const char* KaGetX11ScreenDisplayName(KaScreen* screen);
 
 /** The CoreGraphics display identifier (CGDirectDisplayID) the screen shows;
  * null: 0.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT uint32_t KaGetMacScreenDisplayId(KaScreen* screen);
 /** The display's registry location, borrowed from the screen (an empty text
  * when unknown; never freed by the caller); null handle: null.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT const char* KaGetMacScreenDisplayLocation(KaScreen* screen);
 
 /** Whether the screen supports colour profiles; null: false.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT bool KaSupportsScreenProfile(KaScreen* screen);
 /** The file path (UTF-8) of the colour profile in use, copied into the
  * caller's buffer by the size-query rule (@ref ka_text_outputs): call first
@@ -504,13 +504,13 @@ KA_EXPORT bool KaSupportsScreenProfile(KaScreen* screen);
  * @since 2.5.0 a too small buffer gets nothing and false; earlier releases
  * wrote a prefix without the zero and returned true.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT bool KaGetScreenProfile(KaScreen* screen, char* buffer, uint32_t* size);
 /** Assigns the profile file at path (UTF-8; the text is not kept) to the
  * screen, or removes the custom assignment when path is null; true when the
  * system accepted it. Null screen: false.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT bool KaSetScreenProfile(KaScreen* screen, const char* path);
 
 /** Whether the graphics card has a gamma table for the screen; null: false.
@@ -518,20 +518,20 @@ KA_EXPORT bool KaSetScreenProfile(KaScreen* screen, const char* path);
  * is not trusted: such a screen is unsupported, and reading or writing its
  * ramp gives false.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT bool KaSupportsScreenGraphicsCardGamma(KaScreen* screen);
 /** Reads the gamma ramp into the caller's three tables of 256 entries; a null
  * channel pointer is skipped. False, with the tables untouched, when the
  * handle is null or the ramp cannot be read.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT bool KaGetScreenGraphicsCardGamma(KaScreen* screen, double (*red)[256],
                                             double (*green)[256], double (*blue)[256]);
 /** Writes the gamma ramp from the caller's three tables of 256 entries (read,
  * not kept; no range imposed); false when the handle or any table pointer is
  * null or the display services refuse.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT bool KaSetScreenGraphicsCardGamma(KaScreen* screen, const double (*red)[256],
                                             const double (*green)[256], const double (*blue)[256]);
 
@@ -547,81 +547,81 @@ KA_EXPORT bool KaSetScreenGraphicsCardGamma(KaScreen* screen, const double (*red
  *
  * @par Threads
  * A record the caller made with KaCreateEdidFromBytes() may be made, read and
- * released on any thread at any time (@ref ka_rule_any_thread), also while
+ * released on any thread at any time (@ref ka_rule_any_thread "any thread, any time"), also while
  * another thread runs KaFindScreens() or KaReleaseScreens() (the ownership
  * test of KaReleaseEdid() takes the library's lock). A record lent by a screen
- * follows the screen's rule (@ref ka_rule_readers). One record may be read by
+ * follows the screen's rule (@ref ka_rule_readers "the reader rule"). One record may be read by
  * several threads at once; KaReleaseEdid() must not overlap another use of the
- * same record (@ref ka_rule_record).
+ * same record (@ref ka_rule_record "the record rule").
  * @{ */
 
 /** Whether the monitor comes from the library's own maker; null: false.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT bool KaIsEdidZelvoMonitor(KaEdid* edid);
 /** The manufacturer code, EDID bytes 8-9 read little-endian; null: 0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT uint16_t KaGetEdidManufacturerId(KaEdid* edid);
 /** The product code, EDID bytes 10-11; null: 0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT uint16_t KaGetEdidProductId(KaEdid* edid);
 /** The numeric serial, EDID bytes 12-15; null: 0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT uint32_t KaGetEdidSerialId(KaEdid* edid);
 /** The three-letter PNP manufacturer id; null handle: null.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT const char* KaGetEdidManufacturer(KaEdid* edid);
 /** The monitor's product name; null handle: null.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT const char* KaGetEdidProductName(KaEdid* edid);
 /** The serial text (the numeric serial in decimal, at least eight digits, when
  * the monitor gives none); null handle: null.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT const char* KaGetEdidSerialNumber(KaEdid* edid);
 /** The preferred resolution in pixels (0 x 0 when unknown); null: 0 x 0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT KaSize KaGetEdidPreferredResolution(KaEdid* edid);
 /** The primaries and white point, a copy; null: every double 0.0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT KaChromaticity KaGetEdidChromaticity(KaEdid* edid);
 /** The physical image size in millimetres (0.0 when unknown); null: 0.0 x 0.0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT KaScreenSize KaGetEdidScreenSize(KaEdid* edid);
 /** The date of manufacture; null: type 0, year 0, week 0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT KaManufactureYear KaGetEdidManufactureYear(KaEdid* edid);
 /** Number of raw EDID bytes held (0 for records built from system
  * attributes); null: 0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT uint32_t KaGetEdidByteSize(KaEdid* edid);
 /** Copies min(KaGetEdidByteSize(), size) bytes into the caller's buffer and
  * returns that count (a short buffer gets a truncated copy; nothing is
  * written past the count); 0 when edid or buffer is null or size is 0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT uint32_t KaGetEdidByteData(KaEdid* edid, unsigned char* buffer, uint32_t size);
 /** Decodes length bytes (copied; the caller's buffer is not kept) into a new
@@ -629,7 +629,7 @@ KA_EXPORT uint32_t KaGetEdidByteData(KaEdid* edid, unsigned char* buffer, uint32
  * when bytes is null or they are not a valid EDID (fewer than 128 bytes,
  * wrong header or wrong base-block checksum).
  * @par Threads
- * Any thread, any time (@ref ka_rule_any_thread); never creates the screen
+ * Any thread, any time (@ref ka_rule_any_thread "any thread, any time"); never creates the screen
  * manager. */
 KA_EXPORT KaEdid* KaCreateEdidFromBytes(const unsigned char* bytes, uint32_t length);
 /** Frees a record made by KaCreateEdidFromBytes(). A record that a listed
@@ -638,7 +638,7 @@ KA_EXPORT KaEdid* KaCreateEdidFromBytes(const unsigned char* bytes, uint32_t len
  * @par Threads
  * Safe beside KaFindScreens() and KaReleaseScreens() on other threads (its
  * ownership test takes the library's lock); it must not overlap another use
- * of the same record (@ref ka_rule_record). */
+ * of the same record (@ref ka_rule_record "the record rule"). */
 KA_EXPORT void KaReleaseEdid(KaEdid* edid);
 
 /** @} */
@@ -655,12 +655,12 @@ KA_EXPORT void KaReleaseEdid(KaEdid* edid);
 /** The backing scale factor of the screen showing the display, or 1.0 when
  * no screen shows it.
  * @par Threads
- * The AppKit rule (@ref ka_appkit_rule): reliable on the main thread only. */
+ * @ref ka_appkit_rule "The AppKit rule": reliable on the main thread only. */
 KA_EXPORT double KaObjcScreenGetScreenScale(uint32_t displayId);
 /** Bits per pixel of the screen showing the display, or 24 when no screen
  * shows it.
  * @par Threads
- * The AppKit rule (@ref ka_appkit_rule): reliable on the main thread only. */
+ * @ref ka_appkit_rule "The AppKit rule": reliable on the main thread only. */
 KA_EXPORT uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId);
 
 /** @} */
@@ -691,9 +691,9 @@ KA_EXPORT uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId);
  * fields zero (0.0 for the doubles, an empty text) or a count of 0.
  *
  * @par Threads
- * Reentrant. The record rule (@ref ka_rule_record): any thread for a record
- * the caller made (@ref ka_rule_any_thread), and for a record lent by a
- * screen also the reader rule (@ref ka_rule_readers); several readers at
+ * Reentrant. @ref ka_rule_record "The record rule": any thread for a record
+ * the caller made (@ref ka_rule_any_thread "any thread, any time"), and for a record lent by a
+ * screen also @ref ka_rule_readers "the reader rule"; several readers at
  * once, never overlapping KaReleaseEdid() of the same record.
  * @{ */
 
@@ -726,7 +726,7 @@ typedef struct KaEdidHdrStaticMetadata {
 /** The HDR static metadata block of the record's CTA data; null or none:
  * all fields zero.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT KaEdidHdrStaticMetadata KaGetEdidHdrStaticMetadata(KaEdid* edid);
 
@@ -735,7 +735,7 @@ KA_EXPORT KaEdidHdrStaticMetadata KaGetEdidHdrStaticMetadata(KaEdid* edid);
  * BT2020RGB; bits 8-11: gamut metadata profiles MD0-MD3; bit 14 ICtCp; bit
  * 15 ST2113RGB (P3). Null or none: 0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT uint32_t KaGetEdidColorimetry(KaEdid* edid);
 
@@ -748,13 +748,13 @@ typedef struct KaEdidVideoCode {
 /** The number of video codes of every video data block; codes 0 and 128 are
  * reserved and not counted. Null or none: 0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT uint32_t KaGetEdidVideoCodeCount(KaEdid* edid);
 /** The index-th video code (0 is the first), in block order; null or index
  * out of range: all fields zero.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT KaEdidVideoCode KaGetEdidVideoCodeAtIndex(KaEdid* edid, uint32_t index);
 
@@ -778,7 +778,7 @@ typedef struct KaEdidHdmi {
 /** The HDMI and HDMI Forum blocks of the record's CTA data, each the first of
  * its kind; null or none: all fields zero.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT KaEdidHdmi KaGetEdidHdmi(KaEdid* edid);
 
@@ -793,19 +793,19 @@ typedef struct KaEdidAudioFormat {
 /** The number of short audio descriptors of every audio data block; null or
  * none: 0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT uint32_t KaGetEdidAudioFormatCount(KaEdid* edid);
 /** The index-th short audio descriptor (0 is the first), in block order; null
  * or index out of range: all fields zero.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT KaEdidAudioFormat KaGetEdidAudioFormatAtIndex(KaEdid* edid, uint32_t index);
 /** The speaker allocation data block (tag 4): bytes 1-3, little-endian (bit 0
  * FL/FR, 1 LFE1, 2 FC, 3 BL/BR, 4 BC, 5 FLc/FRc, 6 RLC/RRC, ...); null or none: 0.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT uint32_t KaGetEdidSpeakerAllocation(KaEdid* edid);
 
@@ -828,7 +828,7 @@ typedef struct KaEdidTile {
  * carries one (0x12 read only in 1.x sections, 0x28 only in 2.x); null or
  * none: all fields zero.
  * @par Threads
- * The record rule (@ref ka_rule_record); a record lent by a screen also the
+ * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT KaEdidTile KaGetEdidTile(KaEdid* edid);
 
