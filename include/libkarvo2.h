@@ -649,7 +649,12 @@ KA_EXPORT void KaReleaseEdid(KaEdid* edid);
  *
  * @par Threads
  * They touch no state of the library, only AppKit's, and follow @ref
- * ka_appkit_rule.
+ * ka_appkit_rule. Each call opens an autorelease pool of its own on the
+ * calling thread and closes it before returning, as AppKit's rules ask of
+ * code that runs outside the main event loop: the caller needs no pool, and
+ * nothing the call made is left in the caller's pool or in another thread's
+ * (every thread has its own stack of pools). Two threads may call them at
+ * once; only the main thread's answers are reliable.
  * @{ */
 
 /** The backing scale factor of the screen showing the display, or 1.0 when

@@ -2,9 +2,10 @@
 // NSScreen list, for the C++ twin of the Objective-C AppKit queries.
 //
 // Objects these calls return are autoreleased: they stay valid until the
-// innermost open pool pops and the caller never releases them. Asking for
-// screens with no pool open leaks the objects, as on a Mac, and accounting
-// shows it.
+// innermost open pool of the calling thread pops and the caller never releases
+// them. Each thread has its own stack of pools, as on a Mac: a pool is popped
+// on the thread that pushed it. Asking for screens with no pool open on the
+// thread leaks the objects, as on a Mac, and accounting shows it.
 #ifndef MACSIM_APPKIT_H
 #define MACSIM_APPKIT_H
 

@@ -8,15 +8,24 @@ using namespace macsim::detail;
 
 #define MACSIM_LOCK Lock lock_(state().mutex)
 
-// Hands obj to the innermost pool; with none open it leaks, as on a Mac.
+// The calling thread's pool stack: on a Mac every thread has its own, and an
+// object goes to the innermost pool of the thread that autoreleases it.
+static std::vector<Pool>& threadPools()
+{
+    return state().pools[std::this_thread::get_id()];
+}
+
+// Hands obj to the calling thread's innermost pool; with none open it leaks,
+// as on a Mac.
 static void autorelease(const Object* obj)
 {
     State& s = state();
-    if (s.pools.empty()) {
+    auto stack = s.pools.find(std::this_thread::get_id());
+    if (stack == s.pools.end() || stack->second.empty()) {
         ++s.counts.unpooledAutoreleases;
         return;
     }
-    s.pools.back().objects.push_back(obj);
+    stack->second.back().objects.push_back(obj);
 }
 
 extern "C" {
@@ -29,7 +38,7 @@ void* objc_autoreleasePoolPush(void)
     // Pool tokens are numbers that are never dereferenced.
     void* token = reinterpret_cast<void*>(s.nextPool); // NOLINT(performance-no-int-to-ptr)
     s.nextPool += 16;
-    s.pools.push_back(Pool{token, {}});
+    threadPools().push_back(Pool{token, {}});
     return token;
 }
 
@@ -37,22 +46,29 @@ void objc_autoreleasePoolPop(void* pool)
 {
     MACSIM_LOCK;
     journalCall("objc_autoreleasePoolPop");
-    State& s = state();
-    size_t at = s.pools.size();
-    for (size_t i = 0; i < s.pools.size(); ++i)
-        if (s.pools[i].token == pool)
+    // Only the calling thread's own pools can be popped; another thread's
+    // pool is as unknown here as one never pushed.
+    std::vector<Pool>& pools = threadPools();
+    size_t at = pools.size();
+    for (size_t i = 0; i < pools.size(); ++i)
+        if (pools[i].token == pool)
             at = i;
-    if (at == s.pools.size()) {
-        noteOverRelease("objc_autoreleasePoolPop of a pool that is not open");
+    if (at == pools.size()) {
+        if (pools.empty())
+            state().pools.erase(std::this_thread::get_id());
+        noteOverRelease("objc_autoreleasePoolPop of a pool that is not open on this thread");
         return;
     }
     // Popping a pool also pops every pool pushed after it.
-    while (s.pools.size() > at) {
-        std::vector<const Object*> objects = std::move(s.pools.back().objects);
-        s.pools.pop_back();
+    while (pools.size() > at) {
+        std::vector<const Object*> objects = std::move(pools.back().objects);
+        pools.pop_back();
         for (const Object* obj : objects)
             releaseObject(obj);
     }
+    // A thread with no pool left keeps no entry.
+    if (pools.empty())
+        state().pools.erase(std::this_thread::get_id());
 }
 
 NSInteger NSBitsPerPixelFromDepth(NSWindowDepth depth)

@@ -173,7 +173,9 @@ Counts liveCounts()
         c.frameworkHandles += h.second;
     for (auto& h : s.realHandles)
         c.frameworkHandles += h.second;
-    c.autoreleasePools = static_cast<long>(s.pools.size());
+    c.autoreleasePools = 0;
+    for (auto& stack : s.pools)
+        c.autoreleasePools += static_cast<long>(stack.second.size());
     return c;
 }
 
@@ -245,8 +247,10 @@ std::vector<std::string> accountingReport()
                             " open handle(s) of a simulated framework image");
     for (auto& h : s.realHandles)
         lines.push_back(std::to_string(h.second) + " open dlopen handle(s)");
-    if (!s.pools.empty())
-        lines.push_back(std::to_string(s.pools.size()) + " autorelease pool(s) not popped");
+    for (auto& stack : s.pools)
+        if (!stack.second.empty())
+            lines.push_back(std::to_string(stack.second.size()) +
+                            " autorelease pool(s) not popped on one thread");
     if (s.counts.unpooledAutoreleases)
         lines.push_back(std::to_string(s.counts.unpooledAutoreleases) +
                         " object(s) autoreleased with no pool in place");

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -79,7 +80,8 @@ struct State {
     std::map<uint32_t, IoIterator> iterators;
     uint32_t nextIterator = 0x90003;
 
-    std::vector<Pool> pools;
+    // Each thread's stack of autorelease pools, innermost last, as on a Mac.
+    std::map<std::thread::id, std::vector<Pool>> pools;
     uintptr_t nextPool = 0x1000;
 
     std::map<void*, long> imageHandles; // simulated framework images
