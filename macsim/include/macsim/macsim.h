@@ -12,15 +12,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace macsim {
 
 // A property-list value: null, bool, integer, real, string, data, array,
-// dictionary (string keys, insertion order), or a file URL (a path).
+// dictionary (string keys, insertion order), or a file URL (a path). A
+// dictionary of more than a few keys keeps a hash index beside its entries,
+// so finding or setting a key takes constant time and a reader that sets N
+// keys takes time linear in N.
 class Value {
 public:
     enum class Type { Null, Bool, Integer, Real, String, Data, Array, Dict, Url };
@@ -28,6 +33,11 @@ public:
 
     Value() = default;
     Value(std::nullptr_t) {}
+    Value(const Value& other);
+    Value(Value&& other) noexcept = default;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept = default;
+    ~Value() = default;
     Value(bool b) : m_type(Type::Bool), m_int(b ? 1 : 0) {}
     Value(int i) : m_type(Type::Integer), m_int(i) {}
     Value(unsigned int i) : m_type(Type::Integer), m_int(i) {}
@@ -70,7 +80,6 @@ public:
     const std::vector<Value>& items() const { return m_items; }
     std::vector<Value>& items() { return m_items; }
     const std::vector<Entry>& entries() const { return m_entries; }
-    std::vector<Entry>& entries() { return m_entries; }
 
     // Dictionary access; find() returns null when absent or not a dictionary.
     const Value* find(const std::string& key) const;
@@ -93,6 +102,12 @@ private:
     std::vector<uint8_t> m_bytes;
     std::vector<Value> m_items;
     std::vector<Entry> m_entries;
+    // Key to position in m_entries; made once a dictionary outgrows a short
+    // linear search, and kept in step with every change from then on.
+    using KeyIndex = std::unordered_map<std::string, size_t>;
+    std::unique_ptr<KeyIndex> m_index;
+
+    void indexEntries();
 };
 
 // A readable one-line rendering, for failure messages.

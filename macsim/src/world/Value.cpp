@@ -8,6 +8,38 @@
 
 namespace macsim {
 
+namespace {
+
+// Up to this many keys a dictionary is searched in order, without an index.
+const size_t kLinearKeys = 8;
+
+} // namespace
+
+Value::Value(const Value& other)
+    : m_type(other.m_type), m_int(other.m_int), m_real(other.m_real), m_text(other.m_text),
+      m_bytes(other.m_bytes), m_items(other.m_items), m_entries(other.m_entries),
+      m_index(other.m_index ? std::make_unique<KeyIndex>(*other.m_index) : nullptr)
+{
+}
+
+Value& Value::operator=(const Value& other)
+{
+    if (this != &other) {
+        Value copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void Value::indexEntries()
+{
+    auto index = std::make_unique<KeyIndex>();
+    index->reserve(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        index->emplace(m_entries[i].first, i);
+    m_index = std::move(index);
+}
+
 Value Value::data(std::vector<uint8_t> bytes)
 {
     Value v;
@@ -50,6 +82,10 @@ const Value* Value::find(const std::string& key) const
 {
     if (m_type != Type::Dict)
         return nullptr;
+    if (m_index) {
+        auto at = m_index->find(key);
+        return at != m_index->end() ? &m_entries[at->second].second : nullptr;
+    }
     for (const Entry& e : m_entries)
         if (e.first == key)
             return &e.second;
@@ -65,11 +101,16 @@ Value& Value::set(const std::string& key, Value v)
 {
     if (m_type == Type::Null)
         m_type = Type::Dict;
+    // A key set again keeps its place and takes the new value.
     if (Value* existing = find(key)) {
         *existing = std::move(v);
         return *existing;
     }
     m_entries.emplace_back(key, std::move(v));
+    if (m_index)
+        m_index->emplace(key, m_entries.size() - 1);
+    else if (m_entries.size() > kLinearKeys)
+        indexEntries();
     return m_entries.back().second;
 }
 
@@ -78,6 +119,11 @@ bool Value::erase(const std::string& key)
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->first == key) {
             m_entries.erase(it);
+            // The keys after it moved up one place.
+            if (m_entries.size() > kLinearKeys)
+                indexEntries();
+            else
+                m_index.reset();
             return true;
         }
     }

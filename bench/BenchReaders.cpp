@@ -1,0 +1,109 @@
+// BenchReaders.cpp - macsim's readers of outside text over inputs that grow:
+// one dictionary of N distinct keys in each format (ioreg text, a property
+// list, ioreg -a XML, system_profiler JSON). Time per key stays flat when a
+// reader is linear in its input; the rows at 10 k to 80 k keys show it.
+#include <benchmark/benchmark.h>
+#include <macsim/dumps.h>
+#include <macsim/macsim.h>
+
+#include <string>
+#include <vector>
+
+namespace kabench {
+
+namespace {
+
+std::string key(int64_t i)
+{
+    return "Key" + std::to_string(i);
+}
+
+std::string ioregTextOf(int64_t keys)
+{
+    std::string text = "+-o Display  <class IODisplayConnect, id 0x1, registered>\n    {\n";
+    for (int64_t i = 0; i < keys; ++i)
+        text += "      \"" + key(i) + "\" = " + std::to_string(i) + "\n";
+    return text + "    }\n";
+}
+
+std::string plistDictOf(int64_t keys)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>";
+    for (int64_t i = 0; i < keys; ++i)
+        xml += "<key>" + key(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+    return xml + "</dict></plist>";
+}
+
+std::string profilerJsonOf(int64_t keys)
+{
+    std::string json = "{\"SPDisplaysDataType\":[{\"_name\":\"GPU\",\"spdisplays_ndrvs\":[{";
+    for (int64_t i = 0; i < keys; ++i)
+        json += (i ? ",\"" : "\"") + key(i) + "\":" + std::to_string(i);
+    return json + "}]}]}";
+}
+
+void perKey(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["keys"] = static_cast<double>(state.range(0));
+}
+
+void IoregTextKeys(benchmark::State& state)
+{
+    const std::string text = ioregTextOf(state.range(0));
+    for (auto _ : state) {
+        macsim::Value nodes;
+        std::string error;
+        benchmark::DoNotOptimize(macsim::readIoregText(text, &nodes, &error, nullptr));
+    }
+    perKey(state);
+}
+
+void PlistKeys(benchmark::State& state)
+{
+    const std::string xml = plistDictOf(state.range(0));
+    for (auto _ : state) {
+        std::string error;
+        bool ok = false;
+        benchmark::DoNotOptimize(macsim::valueFromPlistXml(xml, &error, &ok));
+    }
+    perKey(state);
+}
+
+void IoregXmlKeys(benchmark::State& state)
+{
+    const std::string xml = plistDictOf(state.range(0));
+    for (auto _ : state) {
+        std::vector<macsim::Service> services;
+        std::string error;
+        benchmark::DoNotOptimize(macsim::servicesFromIoregXml(xml, &services, &error));
+    }
+    perKey(state);
+}
+
+void ProfilerJsonKeys(benchmark::State& state)
+{
+    const std::string json = profilerJsonOf(state.range(0));
+    for (auto _ : state) {
+        std::vector<macsim::ProfiledDisplay> displays;
+        std::string error;
+        benchmark::DoNotOptimize(macsim::parseSystemProfilerJson(json, &displays, &error));
+    }
+    perKey(state);
+}
+
+void keyCounts(benchmark::internal::Benchmark* b)
+{
+    for (int64_t keys : {10000, 20000, 40000, 80000})
+        b->Arg(keys);
+    b->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(IoregTextKeys)->Name("reader_keys/ioreg_text")->Apply(keyCounts);
+BENCHMARK(PlistKeys)->Name("reader_keys/plist")->Apply(keyCounts);
+BENCHMARK(IoregXmlKeys)->Name("reader_keys/ioreg_xml")->Apply(keyCounts);
+BENCHMARK(ProfilerJsonKeys)->Name("reader_keys/profiler_json")->Apply(keyCounts);
+
+} // namespace kabench
