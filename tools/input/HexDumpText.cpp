@@ -36,6 +36,53 @@ bool tailShows(string_view tail, string_view shown)
     return trim(tail) == trim(shown);
 }
 
+// A group of hex on a dump line: the bytes before it, and where it ends.
+struct Group {
+    size_t bytesBefore, end;
+};
+
+// How many bytes the text after the groups shows as characters: the last
+// groups of the line are characters when the text after the groups before
+// them (up to `last`, the end of the line's content) shows those groups'
+// bytes; the largest such count, or SIZE_MAX when none. Linear in the line:
+// only a tail whose trimmed length equals that of the bytes' characters is
+// compared, and as fewer groups count as bytes the tail grows while the
+// characters shrink, so that happens once at most.
+size_t shownCountOf(string_view rest, size_t last, const std::vector<Group>& groups,
+                    const std::vector<uint8_t>& bytes)
+{
+    const std::string shown = shownAs(bytes);
+    // shownEnd[k]: where the characters of the first k bytes end without
+    // their trailing blanks; shownBegin: where they start without leading ones.
+    std::vector<size_t> shownEnd(shown.size() + 1, 0);
+    for (size_t k = 1; k <= shown.size(); ++k)
+        shownEnd[k] = isBlank(shown[k - 1]) ? shownEnd[k - 1] : k;
+    size_t shownBegin = 0;
+    while (shownBegin < shown.size() && isBlank(shown[shownBegin]))
+        ++shownBegin;
+    for (size_t n = groups.size(); n-- > 0;) {
+        const size_t count = n + 1 < groups.size() ? groups[n + 1].bytesBefore : bytes.size();
+        const size_t start = std::min(groups[n].end, last);
+        const string_view tail = rest.substr(start, last - start);
+        if (tail.size() >= 2 && tail.front() == '|' && tail.back() == '|') {
+            // A tail between bars is compared whole (a group never ends at
+            // a bar, so this is not met on a line read here).
+            if (tailShows(tail, string_view(shown).substr(0, count)))
+                return count;
+            continue;
+        }
+        // The tail without its blanks: its end is `last` already.
+        size_t tailBegin = start;
+        while (tailBegin < last && isBlank(rest[tailBegin]))
+            ++tailBegin;
+        const size_t showsBegin = std::min(shownBegin, shownEnd[count]);
+        const string_view shows(shown.data() + showsBegin, shownEnd[count] - showsBegin);
+        if (last - tailBegin == shows.size() && rest.substr(tailBegin, last - tailBegin) == shows)
+            return count;
+    }
+    return SIZE_MAX;
+}
+
 struct DumpLine {
     enum Kind { None, Bytes, Repeat, End } kind = None;
     uint64_t offset = 0;
@@ -72,9 +119,6 @@ DumpLine readDumpLine(string_view line)
     }
     // The byte groups: hex of one even width (2 for ioreg and hexdump -C, 4 for
     // xxd), the last one perhaps shorter; then, perhaps, the characters.
-    struct Group {
-        size_t bytesBefore, end;
-    };
     std::vector<Group> groups;
     size_t width = 0, pos = 0;
     for (;;) {
@@ -105,15 +149,7 @@ DumpLine readDumpLine(string_view line)
     const string_view content = trim(rest);
     const size_t last = static_cast<size_t>(content.data() - rest.data()) + content.size();
     d.nothingAfter = groups.back().end >= last;
-    const std::string shown = shownAs(d.bytes);
-    for (size_t n = groups.size(); n-- > 0;) {
-        const size_t count = n + 1 < groups.size() ? groups[n + 1].bytesBefore : d.bytes.size();
-        const size_t start = std::min(groups[n].end, last);
-        if (tailShows(rest.substr(start, last - start), string_view(shown).substr(0, count))) {
-            d.shownCount = count;
-            break;
-        }
-    }
+    d.shownCount = shownCountOf(rest, last, groups, d.bytes);
     d.kind = DumpLine::Bytes;
     return d;
 }
