@@ -36,9 +36,10 @@ std::string plistDictOf(int64_t keys)
 
 std::string profilerJsonOf(int64_t keys)
 {
-    std::string json = "{\"SPDisplaysDataType\":[{\"_name\":\"GPU\",\"spdisplays_ndrvs\":[{";
+    std::string json = "{\"SPDisplaysDataType\":[{\"_name\":\"GPU\",\"spdisplays_ndrvs\":[{"
+                       "\"_spdisplays_resolution\":\"1920 x 1080 @ 60.00Hz\"";
     for (int64_t i = 0; i < keys; ++i)
-        json += (i ? ",\"" : "\"") + key(i) + "\":" + std::to_string(i);
+        json += ",\"" + key(i) + "\":" + std::to_string(i);
     return json + "}]}]}";
 }
 

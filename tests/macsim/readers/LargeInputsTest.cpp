@@ -148,7 +148,7 @@ TEST_F(LargeInputs, IoregXmlServiceWithManyKeys)
 TEST_F(LargeInputs, ProfilerJsonDisplayWithManyKeys)
 {
     std::string json = "{\"SPDisplaysDataType\":[{\"_name\":\"GPU\",\"spdisplays_ndrvs\":[{"
-                       "\"_name\":\"DELL\"";
+                       "\"_name\":\"DELL\",\"_spdisplays_resolution\":\"1920 x 1080 @ 60.00Hz\"";
     for (int i = 0; i < kKeys; ++i)
         json += ",\"" + key(i) + "\":" + std::to_string(i);
     json += "}]}]}";
