@@ -1,6 +1,7 @@
 // main.cpp - the karvo2 command line: parses the arguments and runs one command.
 #include "commands/Commands.h"
 #include "report/ScreenReport.h"
+#include "session/AtomicFile.h"
 #include "session/Session.h"
 #include "session/World.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 
 namespace karvo2 {
@@ -37,6 +39,9 @@ std::string versionText()
 int main(int argc, char** argv)
 {
     using namespace karvo2;
+    // A file written whose folder did not reach the disk is in place: a
+    // warning, and the command goes on.
+    setWriteWarningReporter([](const std::string& warning) { reportError("warning: " + warning); });
     CLI::App app{std::string("karvo2 - what libkarvo2 tells an application about its displays.\n") +
                      (kSimulatedWorlds
                           ? "Runs on the built-in demo Mac unless --world names a world file "
@@ -238,6 +243,9 @@ int main(int argc, char** argv)
     int status = kExitError;
     try {
         status = run();
+    } catch (const std::bad_alloc&) {
+        reportError("out of memory");
+        status = kExitError;
     } catch (const std::exception& e) {
         reportError(e.what());
         status = kExitError;

@@ -367,13 +367,15 @@ bool Capturer::run(CaptureResult* result, std::string* error)
     }
     CFOwned<CFDataRef> data(CFPropertyListCreateData(kCFAllocatorDefault, root.get(),
                                                      kCFPropertyListXMLFormat_v1_0, 0, nullptr));
-    if (!data) {
+    // No data, or an empty text, is a failure (memory exhausted): the file is
+    // then not even opened.
+    const UInt8* bytes = data ? CFDataGetBytePtr(data.get()) : nullptr;
+    const CFIndex length = data ? CFDataGetLength(data.get()) : 0;
+    if (bytes == nullptr || length <= 0) {
         *error = "the capture could not be written as a property list";
         return false;
     }
-    const UInt8* bytes = CFDataGetBytePtr(data.get());
-    result->xml.assign(reinterpret_cast<const char*>(bytes),
-                       bytes ? static_cast<size_t>(CFDataGetLength(data.get())) : 0);
+    result->xml.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
     result->displays = ids.size();
     result->screens = screenCount;
     result->services = m_serviceOrder.size();

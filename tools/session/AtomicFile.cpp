@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -120,10 +121,51 @@ bool writeAll(int fd, const char* data, size_t size)
 
 } // namespace
 
+namespace {
+
+void (*g_warningReporter)(const std::string& warning) = nullptr;
+
+bool writeThroughTemporary(
+    const std::string& path,
+    const std::function<bool(const std::string& tempPath, std::string* error)>& write,
+    std::string* error, std::vector<char>* name, bool* renamed);
+
+} // namespace
+
+void setWriteWarningReporter(void (*report)(const std::string& warning))
+{
+    g_warningReporter = report;
+}
+
 bool writeFileAtomically(
     const std::string& path,
     const std::function<bool(const std::string& tempPath, std::string* error)>& write,
     std::string* error)
+{
+    // An allocation failure anywhere (the names, the reasons) leaves no
+    // temporary file and the target as it was.
+    std::vector<char> name;
+    bool renamed = false;
+    try {
+        return writeThroughTemporary(path, write, error, &name, &renamed);
+    } catch (const std::bad_alloc&) {
+        // Once renamed, the new file is in place and only the folder's flush
+        // is in doubt; before, the temporary file goes.
+        if (renamed)
+            return true;
+        if (!name.empty() && name.back() == '\0' && name.front() != '\0')
+            ::unlink(name.data());
+        *error = "cannot write " + path + ": out of memory";
+        return false;
+    }
+}
+
+namespace {
+
+bool writeThroughTemporary(
+    const std::string& path,
+    const std::function<bool(const std::string& tempPath, std::string* error)>& write,
+    std::string* error, std::vector<char>* name, bool* renamed)
 {
     if (path.empty()) {
         *error = "cannot write a file with an empty name";
@@ -141,12 +183,14 @@ bool writeFileAtomically(
     const mode_t mode = exists ? st.st_mode & 07777 : newFileMode();
 
     const std::string pattern = target + ".tmp.XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
+    std::vector<char> chosen(pattern.begin(), pattern.end());
+    chosen.push_back('\0');
+    const int fd = mkstemp(chosen.data());
     if (fd < 0)
         return failWith("", path, std::strerror(errno), error);
-    const std::string temp(name.data());
+    // From here on the caller removes the file should an allocation fail.
+    name->swap(chosen);
+    const std::string temp(name->data());
     if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
         // Only root may give a file away; anyone else becomes its owner.
     }
@@ -158,6 +202,8 @@ bool writeFileAtomically(
     bool written = false;
     try {
         written = write(temp, &reason);
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory";
     } catch (const std::exception& e) {
         reason = e.what();
     } catch (...) {
@@ -171,16 +217,22 @@ bool writeFileAtomically(
         return failWith(temp, path, std::strerror(errno), error);
     if (std::rename(temp.c_str(), target.c_str()) != 0)
         return failWith(temp, path, std::strerror(errno), error);
+    *renamed = true;
     // And the folder's new entry after it. The file is in place now; only the
     // durability of its name is in doubt.
     const std::string folder = folderOf(target);
-    if (!syncPath(folder.empty() ? "." : folder, O_DIRECTORY))
-        return failWith("", path,
-                        std::string("written, but its folder did not reach the disk: ") +
-                            std::strerror(errno),
-                        error);
+    if (!syncPath(folder.empty() ? "." : folder, O_DIRECTORY)) {
+        const std::string why = std::strerror(errno);
+        if (g_warningReporter != nullptr) {
+            g_warningReporter("wrote " + path + ", but its folder did not reach the disk: " + why);
+            return true;
+        }
+        return failWith("", path, "written, but its folder did not reach the disk: " + why, error);
+    }
     return true;
 }
+
+} // namespace
 
 bool writeTextAtomically(const std::string& path, const std::string& content, std::string* error)
 {

@@ -19,6 +19,13 @@ bool writeFileAtomically(
     const std::function<bool(const std::string& tempPath, std::string* error)>& write,
     std::string* error);
 
+// Where a write that succeeded says what it could not make sure of: the new
+// file is in place but its folder's entry did not reach the disk (a folder
+// the user may write but not read, or a failing flush). With a reporter set,
+// that is a warning handed to it and the write succeeds; without one it is
+// the write's error.
+void setWriteWarningReporter(void (*report)(const std::string& warning));
+
 // The common case: the whole content as one string.
 bool writeTextAtomically(const std::string& path, const std::string& content, std::string* error);
 

@@ -321,9 +321,17 @@ std::vector<uint8_t> makeEdid(const std::string& manufacturer, uint16_t product,
 // ---- world files ----
 bool loadWorldFile(const std::string& path, std::string* error);
 bool loadWorldXml(const std::string& xml, std::string* error);
+// Writes the world as XML; on any failure (memory exhausted above all) the
+// file is not opened, or is removed again, and `error` says why.
 bool saveWorldFile(const std::string& path, std::string* error);
+// The world as XML; empty when it cannot be made (memory exhausted).
 std::string worldToXml();
 Value valueFromPlistXml(const std::string& xml, std::string* error, bool* ok);
+// A value as an XML property list: false with a reason, and *xml untouched,
+// when the memory it needs is not there or libplist makes no text. libplist
+// does not survive an allocation failure, so the memory is checked first.
+bool plistXmlFromValue(const Value& v, std::string* xml, std::string* error);
+// The same, empty when it fails.
 std::string plistXmlFromValue(const Value& v);
 
 // ---- ioreg text ----

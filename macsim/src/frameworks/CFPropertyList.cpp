@@ -47,7 +47,11 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyLis
         *error = nullptr;
     if (format != kCFPropertyListXMLFormat_v1_0 || !isPropertyList(propertyList, 0))
         return nullptr;
-    const std::string xml = plistXmlFromValue(valueFromCF(propertyList));
+    // No data when the text cannot be made (memory exhausted), as the real
+    // call answers NULL then.
+    std::string xml;
+    if (!plistXmlFromValue(valueFromCF(propertyList), &xml, nullptr))
+        return nullptr;
     auto* d = create<__CFData>();
     d->bytes.assign(xml.begin(), xml.end());
     return d;

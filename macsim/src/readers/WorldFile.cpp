@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <new>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -231,16 +232,64 @@ Value valueFromPlistXml(const std::string& xml, std::string* error, bool* ok)
     return v;
 }
 
+// The bytes a value holds and the number of its nodes, for the memory that
+// writing it takes.
+static void measureValue(const Value& v, size_t* bytes, size_t* nodes)
+{
+    ++*nodes;
+    *bytes += v.text().size() + v.bytes().size();
+    for (const Value& item : v.items())
+        measureValue(item, bytes, nodes);
+    for (const Value::Entry& e : v.entries()) {
+        *bytes += e.first.size();
+        measureValue(e.second, bytes, nodes);
+    }
+}
+
+// Address space libplist may need to write a value: its nodes, then the XML
+// text (data in base64, every character perhaps escaped, indentation), then
+// our copy of it.
+static size_t plistWriteReserve(const Value& v)
+{
+    size_t bytes = 0, nodes = 0;
+    measureValue(v, &bytes, &nodes);
+    return bytes * 16 + nodes * 256 + (size_t(4) << 20);
+}
+
+bool plistXmlFromValue(const Value& v, std::string* xml, std::string* error)
+{
+    std::string reason;
+    if (!memoryAvailable(plistWriteReserve(v), &reason)) {
+        if (error)
+            *error = "not enough memory to write it as a property list";
+        return false;
+    }
+    plist_t root = toPlist(v);
+    char* text = nullptr;
+    uint32_t n = 0;
+    if (root != nullptr)
+        plist_to_xml(root, &text, &n);
+    bool made = text != nullptr && n > 0;
+    if (made) {
+        try {
+            xml->assign(text, n);
+        } catch (const std::bad_alloc&) {
+            made = false;
+        }
+    }
+    plist_to_xml_free(text);
+    plist_free(root);
+    if (!made && error)
+        *error = "the property list could not be written (memory exhausted)";
+    return made;
+}
+
 std::string plistXmlFromValue(const Value& v)
 {
-    plist_t root = toPlist(v);
-    char* xml = nullptr;
-    uint32_t n = 0;
-    plist_to_xml(root, &xml, &n);
-    std::string out(xml ? xml : "", xml ? n : 0);
-    plist_to_xml_free(xml);
-    plist_free(root);
-    return out;
+    std::string xml;
+    if (!plistXmlFromValue(v, &xml, nullptr))
+        xml.clear();
+    return xml;
 }
 
 // ---- world schema ----
@@ -906,6 +955,13 @@ std::string worldToXml()
     return plistXmlFromValue(worldValue(state().world));
 }
 
+// The world as XML, or false with the reason.
+static bool checkedWorldXml(std::string* xml, std::string* error)
+{
+    Lock lock(state().mutex);
+    return plistXmlFromValue(worldValue(state().world), xml, error);
+}
+
 bool saveWorldFile(const std::string& path, std::string* error)
 {
     // A string with a zero byte would be cut there: refused, as loading does.
@@ -919,7 +975,14 @@ bool saveWorldFile(const std::string& path, std::string* error)
             return false;
         }
     }
-    const std::string xml = worldToXml();
+    // The text is made whole before the file is opened: a failure leaves
+    // nothing behind.
+    std::string xml, why;
+    if (!checkedWorldXml(&xml, &why)) {
+        if (error)
+            *error = path + ": cannot write the file: " + why;
+        return false;
+    }
     // Every step is checked, the flush to the disk included: a full disk
     // shows in write, in fsync or only in close. A file left half written is
     // removed.

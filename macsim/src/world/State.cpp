@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <new>
 
 namespace macsim {
 namespace detail {
@@ -69,30 +70,48 @@ const Object* lookup(CFTypeRef cf, const char* what)
     auto* obj = static_cast<const Object*>(cf);
     if (cf && (s.live.count(obj) || s.immortals.count(obj)))
         return obj;
-    if (what)
-        noteMisuse(std::string(what) + (cf ? ": released or unknown object" : ": NULL object"));
+    if (what) {
+        try {
+            noteMisuse(std::string(what) + (cf ? ": released or unknown object" : ": NULL object"));
+        } catch (const std::bad_alloc&) {
+            ++state().counts.invalidObjects; // counted, without its line
+        }
+    }
     return nullptr;
 }
 
+// The lines of misuse and the journal are records for tests: when memory runs
+// out they lose an entry rather than throw out of a release (CFRelease and the
+// like never fail on a Mac, and run in destructors). The counts stay exact.
 void noteMisuse(const std::string& text)
 {
     State& s = state();
     ++s.counts.invalidObjects;
-    s.misuse.push_back(text);
+    try {
+        s.misuse.push_back(text);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void noteOverRelease(const std::string& text)
 {
     State& s = state();
     ++s.counts.overReleases;
-    s.misuse.push_back(text);
+    try {
+        s.misuse.push_back(text);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void journalCall(const char* name, std::vector<std::string> args)
 {
     State& s = state();
-    if (s.journalOn)
+    if (!s.journalOn)
+        return;
+    try {
         s.journal.push_back(Call{name, std::move(args)});
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool shouldFail(Fault fault)

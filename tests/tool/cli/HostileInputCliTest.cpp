@@ -155,10 +155,14 @@ TEST_F(ToolHostile, FailingDiskKeepsTheOldFile)
         EXPECT_EQ(temporaryFilesIn(dir.path()), "");
     }
     // A folder that does not take the new name to the disk: the file is whole
-    // and in place, but the tool cannot say it is safe.
+    // and in place, so the command goes on and says what it could not make
+    // sure of in one warning.
     const std::string wrapper = faultWrapper("dirsync");
-    expectOneToolError(runTool(dir, "--world world.plist screens --svg old.svg", "", wrapper),
-                       "its folder did not reach the disk: Input/output error");
+    const ToolRun run = runTool(dir, "--world world.plist screens --svg old.svg", "", wrapper);
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.errLines().size(), 1u) << run.err;
+    EXPECT_EQ(run.errLines()[0], "karvo2: warning: wrote old.svg, but its folder did not reach "
+                                 "the disk: Input/output error");
     EXPECT_NE(readText(dir.file("old.svg")).find("<svg"), std::string::npos);
     EXPECT_EQ(temporaryFilesIn(dir.path()), "");
 }

@@ -1,0 +1,128 @@
+// MemoryPressureCliTest.cpp - the three saves (`import --save`, `screens
+// --save`, `capture --save`) under an address-space limit, swept upward from
+// just above the limit at which the tool starts at all. At every limit a save
+// either writes the whole world (the same bytes as without a limit) and exits
+// 0, or leaves the old file as it was, no temporary file beside it, and exits
+// 2 with a "karvo2:" line first; never a crash, never an empty file reported
+// as written. Only builds without sanitizers run it (they need the address
+// space themselves).
+#include "ToolRunner.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kOld = "the old file\n";
+// At most this many limits are tried, evenly spread over the window.
+const long kSteps = 180;
+
+std::string limited(long kib)
+{
+    return "prlimit --as=" + std::to_string(kib * 1024) + " --";
+}
+
+// The lowest limit in KiB (within 16 KiB) at which `args` exits 0.
+long lowestPassingKiB(const ScratchDir& dir, const std::string& args)
+{
+    long low = 1024, high = 1024 * 1024; // 1 GiB is always enough
+    while (high - low > 16) {
+        const long mid = (low + high) / 2;
+        if (runTool(dir, args, "", limited(mid)).status == 0)
+            high = mid;
+        else
+            low = mid;
+    }
+    return high;
+}
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+struct Save {
+    const char* name;
+    std::string args; // with W for the target
+};
+
+void sweep(const Save& save, const std::vector<std::string>& inputs)
+{
+    ScratchDir dir;
+    const std::string target = dir.file("W.plist");
+    std::string args = save.args;
+    args.replace(args.find('W'), 1, shellQuote(target));
+
+    const ToolRun whole = runTool(dir, args);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string expected = readText(target);
+    ASSERT_FALSE(expected.empty());
+
+    // From the limit at which the tool starts at all to a little above the one
+    // at which this save goes through.
+    const long start = lowestPassingKiB(dir, "--version");
+    const long end = lowestPassingKiB(dir, args) + 256;
+    const long stepKiB = std::max(16L, (end - start) / kSteps);
+    int written = 0, refused = 0;
+    for (long kib = start; kib <= end; kib += stepKiB) {
+        writeText(target, kOld);
+        const ToolRun run = runTool(dir, args, "", limited(kib));
+        SCOPED_TRACE(std::string(save.name) + " at " + std::to_string(kib) + " KiB: " + run.err);
+        std::vector<std::string> left = filesIn(dir.path());
+        std::vector<std::string> wanted = inputs;
+        wanted.insert(wanted.end(), {"W.plist", "stdout.txt", "stderr.txt"});
+        std::sort(left.begin(), left.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(left, wanted) << "a temporary file is left";
+        if (run.status == 0) {
+            ++written;
+            EXPECT_EQ(readText(target), expected);
+            continue;
+        }
+        ++refused;
+        ASSERT_EQ(run.status, 2) << "neither written nor refused (a crash?)";
+        if (::testing::Test::HasFailure())
+            return;
+        EXPECT_EQ(readText(target), kOld);
+        const std::vector<std::string> lines = run.errLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].rfind("karvo2: ", 0), 0u) << lines[0];
+    }
+    EXPECT_GT(written, 0) << "no limit in the sweep let the save through";
+    EXPECT_GT(refused, 0) << "no limit in the sweep refused the save";
+}
+
+TEST(MemoryPressure, ScreensSaveOfTheDemoMac)
+{
+    sweep({"screens --save", "screens --save W"}, {});
+}
+
+TEST(MemoryPressure, CaptureSaveOfTheDemoMac)
+{
+    sweep({"capture --save", "capture --save W"}, {});
+}
+
+TEST(MemoryPressure, ImportSaveOfADump)
+{
+    const std::string dump =
+        std::string(KA_SHARED_DIR) +
+        "/macos-dumps/applesilicon-ioreg/glpi-agent-resources-AppleCLCD2-2.txt";
+    if (!fileExists(dump))
+        GTEST_SKIP() << "no " << dump;
+    sweep({"import --save", "import " + shellQuote(dump) + " --save W"}, {});
+}
+
+} // namespace
