@@ -385,6 +385,16 @@ struct Parser {
         return names.size() <= skip ? "IOService:/" : path;
     }
 
+    // Whether a value just read is a number whose last digit is the text's
+    // last character: an unterminated last line that a longer number could
+    // have gone on from. A line end, a blank or any other value after it
+    // closes it.
+    bool numberRunsToTheEnd(const Value& value) const
+    {
+        return atEnd() && value.isNumber() && !text.empty() &&
+               std::isxdigit(static_cast<unsigned char>(text.back()));
+    }
+
     // Whether only blanks follow the error: the text ended inside a value.
     bool errorAtEnd() const
     {
@@ -462,8 +472,16 @@ struct Parser {
                 pos = at;
                 error.clear();
                 bareEntries = true;
-                if (!parseEntry(props, 1))
+                std::string setKey;
+                if (!parseEntry(props, 1, &setKey))
                     return cutAtEnd(out, cutNote, false, "its last line is left out");
+                if (numberRunsToTheEnd(*props->find(setKey))) {
+                    // "DisplayProductID" = 410 as the text's last characters,
+                    // with no line end: the number may have gone on (4101).
+                    props->erase(setKey);
+                    fail("a number cut off at the end of the text");
+                    return cutAtEnd(out, cutNote, false, "its last line is left out");
+                }
                 skipSpaces();
                 if (!atEnd() && peek() != '\n' && peek() != '\r')
                     return fail("expected a line break after a property");

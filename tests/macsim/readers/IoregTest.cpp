@@ -1,4 +1,5 @@
 // The ioreg text reader: syntax, errors, and the real dumps when present.
+#include <macsim/dumps.h>
 #include <macsim/macsim.h>
 
 #include <gtest/gtest.h>
@@ -204,6 +205,52 @@ TEST(RealDumpsDetail, XmlFragmentParsesAsAPropertyList)
     EXPECT_EQ(product->find("ProductID")->intValue(), 19922);
     EXPECT_EQ(product->find("SerialNumber")->intValue(), 16843009);
     EXPECT_EQ(product->find("AlphanumericSerialNumber")->text(), "");
+}
+
+} // namespace
+
+namespace {
+
+// grep output whose last line has no line end: cut only where the value could
+// have gone on (a number at the very end), whole where it could not.
+TEST(Ioreg, UnterminatedLastLineIsCutOnlyInsideANumber)
+{
+    struct Case {
+        const char* last;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"\"DisplayProductID\" = 410", true},   {"\"DisplayProductID\" = 0x19A", true},
+        {"\"DisplayScale\" = 1.5", true},       {"\"DisplayProductID\" = 410\n", false},
+        {"\"DisplayProductID\" = 410 ", false}, {"\"DisplayProductID\" = 410\r\n", false},
+        {"\"Builtin\" = Yes", false},           {"\"Name\" = \"DELL 410\"", false},
+        {"\"Data\" = <0041>", false},           {"\"List\" = (1,2)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        const std::string text = std::string("    \"DisplayVendorID\" = 4268\n    ") + c.last;
+        Value nodes;
+        std::string error, warning;
+        ASSERT_TRUE(macsim::readIoregText(text, &nodes, &error, &warning)) << error;
+        ASSERT_EQ(nodes.size(), 1u);
+        const Value& props = *nodes.items()[0].find("Properties");
+        EXPECT_EQ(props.find("DisplayVendorID")->intValue(), 4268);
+        if (c.cut) {
+            EXPECT_NE(warning.find("cut off"), std::string::npos) << warning;
+            EXPECT_EQ(props.size(), 1u) << "the cut line is left out";
+        } else {
+            EXPECT_EQ(warning, "");
+            EXPECT_EQ(props.size(), 2u);
+        }
+        // Without a warning to give, a cut is an error.
+        if (c.cut)
+            EXPECT_FALSE(macsim::parseIoregText(text, &nodes, &error));
+    }
+    // A dump of that one cut line holds nothing whole.
+    Value nodes;
+    std::string error, warning;
+    EXPECT_FALSE(macsim::readIoregText("\"DisplayProductID\" = 410", &nodes, &error, &warning));
+    EXPECT_NE(error.find("cut off"), std::string::npos) << error;
 }
 
 } // namespace
