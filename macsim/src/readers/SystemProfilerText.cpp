@@ -584,10 +584,35 @@ bool looksLikeSystemProfilerText(const std::string& unwrapped)
 
 } // namespace detail
 
+namespace {
+
+// Whether a value may have gone on where it stops: inside a number
+// ("1920 x 108", "@ 6") or before the number or unit its last word asks for
+// ("1920 x", "1080 @"). Only an unterminated last line is judged by this: one
+// that ends in a word or a unit ("60 Hz", "Retina", "Yes") is whole.
+bool stopsInsideAValue(const std::string& value)
+{
+    const std::string v = trimBlanks(value);
+    if (v.empty())
+        return false;
+    if (v.back() >= '0' && v.back() <= '9')
+        return true;
+    const size_t blank = v.find_last_of(" \t");
+    const std::string last = blank == std::string::npos ? v : v.substr(blank + 1);
+    return last == "x" || last == "@";
+}
+
+} // namespace
+
 bool readSystemProfilerText(const std::string& text, ProfilerReading* out, std::string* error)
 {
     bool lastTerminated = true;
     const std::vector<Line> lines = textLines(text, &lastTerminated);
+    // A last line cut inside its value: its fact is not taken (1920 x 108 is
+    // no resolution), and the text is cut.
+    const bool lastValueCut = !lastTerminated && !lines.empty() && lines.back().colon &&
+                              !lines.back().heading && stopsInsideAValue(lines.back().value);
+    ProfiledDisplay* cutInside = nullptr;
     ProfilerReading r;
     size_t lastDisplayEnd = 0; // the line after the last display's block
     bool lastAlways = true;
@@ -639,6 +664,10 @@ bool readSystemProfilerText(const std::string& text, ProfilerReading* out, std::
                 lastAlways = b.always;
                 continue;
             }
+            if (lastValueCut && i + 1 == lines.size()) {
+                cutInside = current;
+                continue;
+            }
             if (current && l.colon && !l.heading)
                 applyFact(current, l.field, l.value, &r.notes);
         }
@@ -653,7 +682,18 @@ bool readSystemProfilerText(const std::string& text, ProfilerReading* out, std::
         r.cut = "the system_profiler text ends inside display \"" + r.displays.back().name +
                 "\": what it shows is kept, the rest of it is unknown";
     }
-    (void)lastTerminated;
+    if (lastValueCut) {
+        const std::string line = lines.back().key + ": " + lines.back().value;
+        if (cutInside != nullptr) {
+            cutInside->cut = true;
+            r.cut = "the system_profiler text ends inside a value of display \"" + cutInside->name +
+                    "\" (\"" + line +
+                    "\" may have gone on): that line is left out, the rest of the display is kept";
+        } else if (r.cut.empty()) {
+            r.cut = "the system_profiler text ends inside a value (\"" + line +
+                    "\" may have gone on): that line is left out";
+        }
+    }
     if (r.displays.empty() && !r.graphicsSeen) {
         if (error)
             *error = "no display in the system_profiler text (expected a \"Displays:\" list "

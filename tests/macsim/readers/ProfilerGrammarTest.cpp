@@ -502,3 +502,53 @@ TEST(IoregExcerpts, GrepSeparatorsAndBareEdidLines)
 }
 
 } // namespace
+
+namespace {
+
+// The text's last line, with no line end, after a display's Mirror line (so
+// that the entry lacks no field macOS always prints): cut where its value may
+// have gone on, whole where it ends in a word or a unit.
+TEST(ProfilerTextCutValue, AnUnterminatedLastValueIsCutOnlyWhereItCouldGoOn)
+{
+    struct Case {
+        const char* last;
+        bool cut;
+        uint32_t width;
+        double rate;
+    };
+    const Case cases[] = {
+        {"Resolution: 1920 x 108", true, 0, 0},
+        {"Resolution: 1920 x", true, 0, 0},
+        {"Resolution: 1920 x 1080 @ 6", true, 0, 0},
+        {"Resolution: 1920 x 1080 @", true, 0, 0},
+        {"Resolution: 1920 x 1080 @ 60 Hz", false, 1920, 60},
+        {"Resolution: 1920 x 1080 @ 60 Hz\n", false, 1920, 60},
+        {"Resolution: 2560 x 1440 Retina", false, 2560, 0},
+        {"Resolution: 1920 x 1080\n", false, 1920, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        const std::string text = std::string("Graphics/Displays:\n\n"
+                                             "    Intel UHD Graphics 630:\n\n"
+                                             "      Chipset Model: Intel UHD Graphics 630\n"
+                                             "      Displays:\n"
+                                             "        DELL P2421DC:\n"
+                                             "          Main Display: Yes\n"
+                                             "          Mirror: Off\n"
+                                             "          Online: Yes\n"
+                                             "          ") +
+                                 c.last;
+        ProfilerReading r;
+        std::string error;
+        ASSERT_TRUE(macsim::readSystemProfilerText(text, &r, &error)) << error;
+        ASSERT_EQ(r.displays.size(), 1u);
+        const ProfiledDisplay& d = r.displays[0];
+        EXPECT_EQ(d.cut, c.cut);
+        EXPECT_EQ(r.cut.empty(), !c.cut) << r.cut;
+        // A cut value is not taken: 1920 x 108 is no resolution.
+        EXPECT_EQ(d.pixelWidth, c.width);
+        EXPECT_EQ(d.refreshRate, c.rate);
+    }
+}
+
+} // namespace
