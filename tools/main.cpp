@@ -39,6 +39,7 @@ std::string versionText()
 int main(int argc, char** argv)
 {
     using namespace karvo2;
+    const std::string environmentWorld = takeEnvironmentWorld();
     // A file written whose folder did not reach the disk is in place: a
     // warning, and the command goes on.
     setWriteWarningReporter([](const std::string& warning) { reportError("warning: " + warning); });
@@ -224,6 +225,7 @@ int main(int argc, char** argv)
             return runEdid(edidFiles, json);
         if (import->parsed())
             return runImport(importFiles, global);
+        chooseWorldFiles(environmentWorld, &global.worldFiles);
         const OutputForm form{json, wide};
         if (screens->parsed())
             return runScreens(global, form, screensSvg);

@@ -25,6 +25,15 @@ extern const bool kSimulatedWorlds;
 // refused.
 bool loadWorlds(const std::vector<std::string>& files, std::string* error);
 
+// MACSIM_WORLD, taken out of the environment so that macsim does not load it
+// on its own: the tool decides which world is shown. Empty on a Mac.
+std::string takeEnvironmentWorld();
+
+// The world files a command runs over: `worldFiles` (--world) when given,
+// else the files MACSIM_WORLD names (`environment`, separated by ':'), else
+// none (the demo). When MACSIM_WORLD is set, a note says which is shown.
+void chooseWorldFiles(const std::string& environment, std::vector<std::string>* worldFiles);
+
 // Whether the last loadWorlds read a dump only in part (it was cut off): the
 // command still answers from what was read, and the tool then exits 2.
 bool worldIsPartial();

@@ -8,6 +8,7 @@
 #include <macsim/dumps.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <macsim/macsim.h>
 
 namespace karvo2 {
@@ -17,6 +18,35 @@ const bool kSimulatedWorlds = true;
 namespace {
 bool g_partialWorld = false;
 } // namespace
+
+std::string takeEnvironmentWorld()
+{
+    const char* value = std::getenv("MACSIM_WORLD");
+    const std::string list = value ? value : "";
+    unsetenv("MACSIM_WORLD");
+    return list;
+}
+
+void chooseWorldFiles(const std::string& environment, std::vector<std::string>* worldFiles)
+{
+    if (environment.empty())
+        return;
+    if (!worldFiles->empty()) {
+        reportError("note: --world is shown; the world MACSIM_WORLD names (" + environment +
+                    ") is not");
+        return;
+    }
+    for (size_t start = 0; start <= environment.size();) {
+        size_t end = environment.find(':', start);
+        if (end == std::string::npos)
+            end = environment.size();
+        if (end > start)
+            worldFiles->push_back(environment.substr(start, end - start));
+        start = end + 1;
+    }
+    if (!worldFiles->empty())
+        reportError("note: showing the world MACSIM_WORLD names (" + environment + ")");
+}
 
 bool worldIsPartial()
 {

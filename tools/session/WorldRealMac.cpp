@@ -16,6 +16,13 @@ bool loadWorlds(const std::vector<std::string>& files, std::string* error)
     return false;
 }
 
+std::string takeEnvironmentWorld()
+{
+    return std::string();
+}
+
+void chooseWorldFiles(const std::string&, std::vector<std::string>*) {}
+
 bool worldIsPartial()
 {
     return false;

@@ -1,5 +1,6 @@
 // AppKit.cpp - macsim's AppKit: autorelease pools and the NSScreen list.
 #include "frameworks/CFTypes.h"
+#include "readers/EnvironmentWorld.h"
 
 #include <macsim/appkit.h>
 
@@ -93,6 +94,7 @@ NSInteger NSBitsPerSampleFromDepth(NSWindowDepth depth)
 
 CFArrayRef MacsimNSScreenScreens(void)
 {
+    useEnvironmentWorld();
     MACSIM_LOCK;
     journalCall("NSScreen.screens");
     State& s = state();

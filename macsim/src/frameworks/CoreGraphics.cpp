@@ -2,6 +2,7 @@
 // display links, answered from the world's displays.
 #include "frameworks/CFTypes.h"
 #include "frameworks/Handles.h"
+#include "readers/EnvironmentWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,7 @@ const CGRect CGRectZero = {{0, 0}, {0, 0}};
 static CGError displayList(const char* name, uint32_t maxDisplays, CGDirectDisplayID* ids,
                            uint32_t* count)
 {
+    useEnvironmentWorld();
     MACSIM_LOCK;
     journalCall(name, {std::to_string(maxDisplays)});
     if (shouldFail(Fault::OnlineDisplayList)) {
@@ -111,6 +113,7 @@ CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDi
 
 CGDirectDisplayID CGMainDisplayID(void)
 {
+    useEnvironmentWorld();
     MACSIM_LOCK;
     for (const Display& d : state().world.displays)
         if (d.isMain)

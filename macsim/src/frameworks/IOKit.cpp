@@ -2,6 +2,7 @@
 // references, properties, paths and display-info dictionaries.
 #include "frameworks/CFTypes.h"
 #include "frameworks/Handles.h"
+#include "readers/EnvironmentWorld.h"
 
 #include <IOKit/graphics/IOGraphicsLib.h>
 
@@ -71,6 +72,7 @@ static bool conforms(const Service& s, const std::string& cls)
 kern_return_t IOServiceGetMatchingServices(mach_port_t, CFDictionaryRef matching,
                                            io_iterator_t* existing)
 {
+    useEnvironmentWorld();
     MACSIM_LOCK;
     State& s = state();
     auto* d = lookupAs<__CFDictionary>(matching, kTypeDictionary, "IOServiceGetMatchingServices");

@@ -28,6 +28,7 @@ void installWorld(World w)
 {
     detail::Lock lock(detail::state().mutex);
     detail::state().world = std::move(w);
+    detail::worldSetUp();
 }
 
 // ---- telling formats apart ----

@@ -813,6 +813,7 @@ bool loadInto(const std::string& xml, const std::string& file, const std::string
     }
     Lock lock(state().mutex);
     state().world = std::move(w);
+    worldSetUp();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // State.cpp - the object registry, accounting, journal and faults.
 #include "frameworks/CFTypes.h"
 
+#include <atomic>
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -157,6 +158,20 @@ void destroyAll()
 
 using namespace detail;
 
+namespace {
+std::atomic<bool> g_worldSetUp{false};
+} // namespace
+
+void detail::worldSetUp()
+{
+    g_worldSetUp = true;
+}
+
+bool detail::claimWorldSetUp()
+{
+    return !g_worldSetUp.exchange(true);
+}
+
 World& world()
 {
     return state().world;
@@ -168,6 +183,7 @@ void reset()
     Lock lock(s.mutex);
     destroyAll();
     s.world = World{};
+    worldSetUp();
     s.journalOn = false;
     s.journal.clear();
     s.faults.clear();

@@ -97,6 +97,12 @@ struct State {
 State& state();
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+// Whatever sets a world up (reset(), a world file, an import) calls
+// worldSetUp(); claimWorldSetUp() is true for the first caller that finds
+// the world not set up yet, which then sets it up (from MACSIM_WORLD).
+void worldSetUp();
+bool claimWorldSetUp();
+
 // ---- object registry (call with the lock held) ----
 void registerObject(Object* obj, Category category);
 void retainObject(const Object* obj);
