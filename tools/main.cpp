@@ -86,11 +86,14 @@ int main(int argc, char** argv)
         screens->add_option("--svg", screensSvg, "Draw the desktop arrangement into this SVG file")
             ->type_name("FILE");
 
-    CLI::App* find = addCommand("find", "The screens showing a monitor, or containing a point");
+    CLI::App* find = addCommand(
+        "find", "The screens showing a monitor, or containing a point (exit 1 when none does)");
     std::string serial, product, point;
     find->add_flag("--json", json, "Print one JSON document");
     find->add_flag("--wide", wide, wideHelp);
-    find->footer(kScreenColumnsHelp);
+    find->footer(std::string("Exit status: 0 when a screen matches, 1 when none does (as grep "
+                             "finds no line), 2 on an error.\n") +
+                 kScreenColumnsHelp);
     CLI::Option* serialOption =
         find->add_option("--serial", serial, "Serial number text of the monitor")->type_name("S");
     CLI::Option* productOption =
@@ -256,14 +259,15 @@ int main(int argc, char** argv)
     // command that already failed has said so in its one line.
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout;
-    if (!flushed && status == kExitOk) {
+    if (!flushed && status != kExitError) {
         reportError(std::string("cannot write standard output: ") +
                     std::strerror(errno ? errno : EIO));
         return kExitError;
     }
     // A dump read only in part answers what it holds, said by its warning
-    // line, but is not a success a script may take for a whole Mac.
-    if (status == kExitOk && worldIsPartial())
+    // line, but is not a success a script may take for a whole Mac; it comes
+    // before "no match" too.
+    if (status != kExitError && worldIsPartial())
         return kExitError;
     return status;
 }

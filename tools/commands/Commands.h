@@ -9,7 +9,11 @@
 
 namespace karvo2 {
 
+// Exit statuses, in precedence: an error or a cut input (2) before no match
+// (1) before success (0).
 constexpr int kExitOk = 0;
+// `find` found no screen, as grep finds no line.
+constexpr int kExitNoMatch = 1;
 // Every usage or input error: a bad argument, a file that cannot be read or
 // decoded, an unknown screen, a path that cannot be written.
 constexpr int kExitError = 2;

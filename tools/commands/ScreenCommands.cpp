@@ -14,6 +14,7 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace karvo2 {
 namespace {
@@ -36,7 +37,7 @@ void printSelection(const Session& session, const std::vector<uint32_t>& indices
             list.push_back(screenToJson(s));
         printJson({{"screens", list}});
     } else {
-        printScreenTables(std::cout, chosen, outputWidth(form.wide));
+        printScreenTables(std::cout, chosen, outputWidth(form.wide), isatty(STDOUT_FILENO) != 0);
     }
 }
 
@@ -72,7 +73,8 @@ bool readWholeFile(const std::string& path, std::string* text, std::string* erro
 
 // The common part of both find commands: opens the world, asks the library for
 // the count and then each match by index, saves when asked and prints the
-// matches (or noneText when there are none and the output is not JSON).
+// matches (or noneText when there are none and the output is not JSON); no
+// match is exit status 1.
 int printMatches(const GlobalOptions& options, const OutputForm& form,
                  const std::function<uint32_t()>& countMatches,
                  const std::function<KaScreen*(uint32_t)>& matchAt, const std::string& noneText)
@@ -89,10 +91,10 @@ int printMatches(const GlobalOptions& options, const OutputForm& form,
         return fail(error);
     if (found.empty() && !form.json) {
         std::cout << noneText << "\n";
-        return kExitOk;
+        return kExitNoMatch;
     }
     printSelection(session, found, form);
-    return kExitOk;
+    return found.empty() ? kExitNoMatch : kExitOk;
 }
 
 // The picture and the world written to one file would leave only the one

@@ -207,9 +207,15 @@ nlohmann::ordered_json extensionsToJson(const EdidExtensionFacts& f)
         j["hdmi"] = {{"physicalAddress", physicalAddressText(f.hdmi.physicalAddress)},
                      {"physicalAddressValue", f.hdmi.physicalAddress},
                      {"deepColor", namedBits(f.hdmi.deepColor, deepColorNames(f.hdmi.deepColor))},
-                     {"maxTmdsClockMHz", f.hdmi.maxTmdsClockMHz}};
+                     // 0: the block does not give a maximum.
+                     {"maxTmdsClockMHz", f.hdmi.maxTmdsClockMHz
+                                             ? nlohmann::ordered_json(f.hdmi.maxTmdsClockMHz)
+                                             : nlohmann::ordered_json(nullptr)}};
     if (f.hdmi.forumPresent)
-        j["hdmiForum"] = {{"maxTmdsCharacterRateMHz", f.hdmi.maxTmdsCharacterRateMHz}};
+        j["hdmiForum"] = {
+            {"maxTmdsCharacterRateMHz", f.hdmi.maxTmdsCharacterRateMHz
+                                            ? nlohmann::ordered_json(f.hdmi.maxTmdsCharacterRateMHz)
+                                            : nlohmann::ordered_json(nullptr)}};
     if (!f.audioFormats.empty()) {
         nlohmann::ordered_json formats = nlohmann::ordered_json::array();
         for (const KaEdidAudioFormat& a : f.audioFormats) {

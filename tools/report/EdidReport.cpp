@@ -23,12 +23,76 @@ std::string hex16(uint16_t v)
     return text;
 }
 
-nlohmann::ordered_json pointJson(const ColorPoint& p)
+// Unknown is null: a number no source gave (0) and a text that is empty.
+nlohmann::ordered_json numberOrNull(double v)
 {
-    return {{"x", p.x}, {"y", p.y}};
+    return v > 0 ? nlohmann::ordered_json(v) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json countOrNull(uint32_t v)
+{
+    return v > 0 ? nlohmann::ordered_json(v) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json textOrNull(const std::string& text)
+{
+    return text.empty() ? nlohmann::ordered_json(nullptr)
+                        : nlohmann::ordered_json(printableText(text));
+}
+
+// {"width", "height"}, each null when unknown; null when both are.
+nlohmann::ordered_json sizeJson(double width, double height)
+{
+    if (width <= 0 && height <= 0)
+        return nullptr;
+    return {{"width", numberOrNull(width)}, {"height", numberOrNull(height)}};
 }
 
 } // namespace
+
+nlohmann::ordered_json colorPointJson(const ColorPoint& p)
+{
+    if (!knownPoint(p))
+        return nullptr;
+    return {{"x", p.x}, {"y", p.y}};
+}
+
+nlohmann::ordered_json chromaticityJson(const EdidFacts& f)
+{
+    if (!knownPoint(f.red) && !knownPoint(f.green) && !knownPoint(f.blue) && !knownPoint(f.white))
+        return nullptr;
+    return {{"red", colorPointJson(f.red)},
+            {"green", colorPointJson(f.green)},
+            {"blue", colorPointJson(f.blue)},
+            {"white", colorPointJson(f.white)}};
+}
+
+bool knownPoint(const ColorPoint& p)
+{
+    return p.x != 0 || p.y != 0;
+}
+
+uint16_t vendorIdOf(uint16_t manufacturerId)
+{
+    return static_cast<uint16_t>(((manufacturerId & 0xFF) << 8) | (manufacturerId >> 8));
+}
+
+bool knownMaker(const EdidFacts& f)
+{
+    return f.manufacturerId != 0;
+}
+
+bool knownSerialText(const EdidFacts& f)
+{
+    // The library writes a record without serial text as the numeric serial
+    // in eight digits: for serial 0 that is eight zeros, which says nothing.
+    return !f.serialNumber.empty() && !(f.serialId == 0 && f.serialNumber == "00000000");
+}
+
+bool knownDate(const KaManufactureYear& date)
+{
+    return date.year > 0 && (date.type == 1 || date.type == 2);
+}
 
 EdidFacts readEdidFacts(KaEdid* edid)
 {
@@ -104,29 +168,38 @@ std::string printableText(const std::string& text)
     return out;
 }
 
+nlohmann::ordered_json manufactureDateJson(const KaManufactureYear& d)
+{
+    if (!knownDate(d))
+        return nullptr;
+    return {{"type", manufactureDateType(d)},
+            {"year", d.year},
+            {"week", d.type == 1 && d.week > 0 ? nlohmann::ordered_json(d.week)
+                                               : nlohmann::ordered_json(nullptr)},
+            {"text", manufactureDateText(d)}};
+}
+
 nlohmann::ordered_json edidToJson(const EdidFacts& f)
 {
-    nlohmann::ordered_json date = {{"type", manufactureDateType(f.manufactureYear)},
-                                   {"year", f.manufactureYear.year},
-                                   {"week", f.manufactureYear.week},
-                                   {"text", manufactureDateText(f.manufactureYear)}};
+    const bool maker = knownMaker(f);
+    const double diagonal = diagonalInches(f.screenSize);
     return {
-        {"manufacturer", printableText(f.manufacturer)},
-        {"manufacturerId", f.manufacturerId},
+        {"manufacturer", maker ? textOrNull(f.manufacturer) : nullptr},
+        {"manufacturerId", maker ? nlohmann::ordered_json(f.manufacturerId) : nullptr},
+        {"vendorId", maker ? nlohmann::ordered_json(vendorIdOf(f.manufacturerId)) : nullptr},
         {"productId", f.productId},
-        {"serialId", f.serialId},
-        {"serialNumber", printableText(f.serialNumber)},
-        {"productName", printableText(f.productName)},
+        {"serialId", countOrNull(f.serialId)},
+        {"serialNumber", knownSerialText(f) ? textOrNull(f.serialNumber) : nullptr},
+        {"productName", textOrNull(f.productName)},
         {"preferredResolution",
-         {{"width", f.preferredResolution.width}, {"height", f.preferredResolution.height}}},
-        {"screenSizeMm", {{"width", f.screenSize.width}, {"height", f.screenSize.height}}},
-        {"diagonalInches", diagonalInches(f.screenSize)},
-        {"manufactureDate", date},
-        {"chromaticity",
-         {{"red", pointJson(f.red)},
-          {"green", pointJson(f.green)},
-          {"blue", pointJson(f.blue)},
-          {"white", pointJson(f.white)}}},
+         f.preferredResolution.width > 0 && f.preferredResolution.height > 0
+             ? nlohmann::ordered_json({{"width", f.preferredResolution.width},
+                                       {"height", f.preferredResolution.height}})
+             : nlohmann::ordered_json(nullptr)},
+        {"screenSizeMm", sizeJson(f.screenSize.width, f.screenSize.height)},
+        {"diagonalInches", numberOrNull(diagonal)},
+        {"manufactureDate", manufactureDateJson(f.manufactureYear)},
+        {"chromaticity", chromaticityJson(f)},
         {"zelvoMonitor", f.zelvo},
         {"byteCount", f.byteCount},
     };
@@ -139,24 +212,40 @@ void printEdidText(std::ostream& out, const EdidFacts& f, const std::string& ind
         std::snprintf(head, sizeof head, "%-22s", label);
         out << indent << head << value << '\n';
     };
-    line("manufacturer", printableText(f.manufacturer) + " (id " + hex16(f.manufacturerId) + ")");
-    line("product id", hex16(f.productId) + " (" + std::to_string(f.productId) + ")");
-    line("serial id", std::to_string(f.serialId));
-    line("serial number", "\"" + printableText(f.serialNumber) + "\"");
-    line("product name", "\"" + printableText(f.productName) + "\"");
-    line("preferred resolution", std::to_string(f.preferredResolution.width) + " x " +
-                                     std::to_string(f.preferredResolution.height));
-    std::string size = format("%.0f x %.0f mm", f.screenSize.width, f.screenSize.height);
-    const double diagonal = diagonalInches(f.screenSize);
-    if (diagonal > 0)
-        size += format(" (%.1f\" diagonal)", diagonal, 0);
+    auto point = [&](const char* label, const ColorPoint& p) {
+        line(label, knownPoint(p) ? format("x %.4f  y %.4f", p.x, p.y) : "-");
+    };
+    const bool maker = knownMaker(f);
+    line("manufacturer",
+         maker ? printableText(f.manufacturer) + " (id " + hex16(f.manufacturerId) + ")" : "-");
+    // Decimal first, as ioreg prints DisplayVendorID and DisplayProductID.
+    const uint16_t vendor = vendorIdOf(f.manufacturerId);
+    line("vendor id", maker ? std::to_string(vendor) + " (" + hex16(vendor) + ")" : "-");
+    line("product id", std::to_string(f.productId) + " (" + hex16(f.productId) + ")");
+    line("serial id", f.serialId ? std::to_string(f.serialId) : "-");
+    line("serial number", knownSerialText(f) ? "\"" + printableText(f.serialNumber) + "\"" : "-");
+    line("product name", f.productName.empty() ? "-" : "\"" + printableText(f.productName) + "\"");
+    line("preferred resolution", f.preferredResolution.width > 0 && f.preferredResolution.height > 0
+                                     ? std::to_string(f.preferredResolution.width) + " x " +
+                                           std::to_string(f.preferredResolution.height)
+                                     : "-");
+    std::string size = "-";
+    if (f.screenSize.width > 0 || f.screenSize.height > 0) {
+        auto side = [](double v) { return v > 0 ? format("%.0f", v, 0) : std::string("-"); };
+        size = side(f.screenSize.width) + " x " + side(f.screenSize.height) + " mm";
+        const double diagonal = diagonalInches(f.screenSize);
+        if (diagonal > 0)
+            size += format(" (%.1f\" diagonal)", diagonal, 0);
+    }
     line("physical size", size);
-    line("manufactured", manufactureDateText(f.manufactureYear) + " (" +
-                             manufactureDateType(f.manufactureYear) + ")");
-    line("red", format("x %.4f  y %.4f", f.red.x, f.red.y));
-    line("green", format("x %.4f  y %.4f", f.green.x, f.green.y));
-    line("blue", format("x %.4f  y %.4f", f.blue.x, f.blue.y));
-    line("white point", format("x %.4f  y %.4f", f.white.x, f.white.y));
+    line("manufactured", knownDate(f.manufactureYear)
+                             ? manufactureDateText(f.manufactureYear) + " (" +
+                                   manufactureDateType(f.manufactureYear) + ")"
+                             : "-");
+    point("red", f.red);
+    point("green", f.green);
+    point("blue", f.blue);
+    point("white point", f.white);
     line("Zelvo monitor", f.zelvo ? "yes" : "no");
     line("bytes", std::to_string(f.byteCount));
 }

@@ -49,6 +49,29 @@ std::string printableText(const std::string& text);
 // a path given on the command line): as U+FFFD, so the document stays valid.
 constexpr auto kInvalidUtf8 = nlohmann::ordered_json::error_handler_t::replace;
 
+// What a source could not fill. The library keeps its values for them (maker
+// "@@@" for manufacturer ID 0, serial text "00000000" for serial 0, date 0/0);
+// the tool shows them as unknown: "-" in text, null in JSON.
+bool knownMaker(const EdidFacts& facts);
+bool knownSerialText(const EdidFacts& facts);
+bool knownDate(const KaManufactureYear& date);
+bool knownPoint(const ColorPoint& point);
+
+// The vendor ID as macOS shows it (ioreg's DisplayVendorID): EDID byte 8 << 8
+// | byte 9, where the library's manufacturer ID reads bytes 8-9 little-endian.
+uint16_t vendorIdOf(uint16_t manufacturerId);
+
+// {"x", "y"}, or null for a point the record does not hold (0, 0).
+nlohmann::ordered_json colorPointJson(const ColorPoint& point);
+// {"red", "green", "blue", "white"}, each a point or null; null when none is known.
+nlohmann::ordered_json chromaticityJson(const EdidFacts& facts);
+// {"type", "year", "week", "text"}, week null for a year alone; null without a date.
+nlohmann::ordered_json manufactureDateJson(const KaManufactureYear& date);
+
+// The record in the tool's vocabulary, every unknown null: "manufacturer",
+// "manufacturerId", "vendorId", "productId", "serialId", "serialNumber",
+// "productName", "preferredResolution", "screenSizeMm", "diagonalInches",
+// "manufactureDate", "chromaticity", "zelvoMonitor", "byteCount".
 nlohmann::ordered_json edidToJson(const EdidFacts& facts);
 // One "label  value" line per field, each line starting with `indent`.
 void printEdidText(std::ostream& out, const EdidFacts& facts, const std::string& indent);

@@ -24,17 +24,20 @@ nlohmann::ordered_json gamutToJson(const ScreenFacts& s)
 {
     const Gamut g = monitorGamut(s);
     const double area = gamutArea(g);
-    return {
-        {"index", s.index},
-        {"productName", printableText(s.edid.productName)},
-        {"primaries",
-         {{"red", pointJson(g.red)}, {"green", pointJson(g.green)}, {"blue", pointJson(g.blue)}}},
-        {"whitePoint", pointJson(s.edid.white)},
-        {"area", area},
-        {"relativeArea",
-         {{"sRGB", area / gamutArea(kSrgb)}, {"displayP3", area / gamutArea(kDisplayP3)}}},
-        {"coverage",
-         {{"sRGB", gamutCoverage(g, kSrgb)}, {"displayP3", gamutCoverage(g, kDisplayP3)}}}};
+    return {{"index", s.index},
+            {"productName", s.edid.productName.empty()
+                                ? nlohmann::ordered_json(nullptr)
+                                : nlohmann::ordered_json(printableText(s.edid.productName))},
+            {"chromaticity",
+             {{"red", pointJson(g.red)},
+              {"green", pointJson(g.green)},
+              {"blue", pointJson(g.blue)},
+              {"white", colorPointJson(s.edid.white)}}},
+            {"area", area},
+            {"relativeArea",
+             {{"sRGB", area / gamutArea(kSrgb)}, {"displayP3", area / gamutArea(kDisplayP3)}}},
+            {"coverage",
+             {{"sRGB", gamutCoverage(g, kSrgb)}, {"displayP3", gamutCoverage(g, kDisplayP3)}}}};
 }
 
 void printGamutText(std::ostream& out, const ScreenFacts& s)
@@ -42,7 +45,10 @@ void printGamutText(std::ostream& out, const ScreenFacts& s)
     const Gamut g = monitorGamut(s);
     auto line = [&](const char* label, const ColorPoint& p) {
         char text[96];
-        std::snprintf(text, sizeof text, "%-13s x %.4f  y %.4f\n", label, p.x, p.y);
+        if (knownPoint(p))
+            std::snprintf(text, sizeof text, "%-13s x %.4f  y %.4f\n", label, p.x, p.y);
+        else // a point the record does not hold
+            std::snprintf(text, sizeof text, "%-13s -\n", label);
         out << text;
     };
     out << "screen " << s.index << ": "

@@ -11,10 +11,11 @@
 
 namespace karvo2 {
 
-// {"index", "productName", "primaries": {"red", "green", "blue"}, "whitePoint",
+// {"index", "productName", "chromaticity": {"red", "green", "blue", "white"},
 //  "area", "relativeArea": {"sRGB", "displayP3"}, "coverage": {"sRGB", "displayP3"}}:
 // relativeArea is the triangle's area over the reference's; coverage the share of
-// the reference's area inside the triangle (0 to 1).
+// the reference's area inside the triangle (0 to 1). The white point and the
+// product name are null when the record does not hold them.
 nlohmann::ordered_json gamutToJson(const ScreenFacts& screen);
 
 // The same as lines of text.

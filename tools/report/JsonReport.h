@@ -13,10 +13,11 @@
 
 namespace karvo2 {
 
-// The layout version of every document; it grows when a key changes meaning or goes.
-constexpr int kJsonSchemaVersion = 1;
+// The layout version of every document; it grows when a key changes meaning or
+// goes. docs/karvo2.schema.json describes every command's document.
+constexpr int kJsonSchemaVersion = 2;
 
-// Prints {"schemaVersion": 1, <the members of body>} on standard output.
+// Prints {"schemaVersion": 2, <the members of body>} on standard output.
 void printJson(const nlohmann::ordered_json& body);
 
 // {"index", "red": [256 numbers], "green": [...], "blue": [...]}.

@@ -81,6 +81,9 @@ bool isInferred(const ScreenFacts& s, const std::string& member)
 
 nlohmann::ordered_json screenToJson(const ScreenFacts& s)
 {
+    auto positiveOrNull = [](double v) {
+        return v > 0 ? nlohmann::ordered_json(v) : nlohmann::ordered_json(nullptr);
+    };
     nlohmann::ordered_json j;
     j["index"] = s.index;
     j["displayId"] = s.displayId;
@@ -90,12 +93,15 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s)
                    {"height", s.bounds.height}};
     j["renderingSize"] = {{"width", s.renderingSize.width}, {"height", s.renderingSize.height}};
     j["scale"] = {{"x", s.scale.x}, {"y", s.scale.y}};
-    j["refreshRate"] = s.refreshRate;
+    // 0 is what the display services answer when they do not know.
+    j["refreshRate"] = positiveOrNull(s.refreshRate);
     j["rotation"] = s.rotation;
-    j["colorDepth"] = s.colorDepth;
+    j["colorDepth"] =
+        s.colorDepth > 0 ? nlohmann::ordered_json(s.colorDepth) : nlohmann::ordered_json(nullptr);
     j["primary"] = s.primary;
     j["mirroring"] = s.mirroring;
-    j["location"] = s.location;
+    j["location"] =
+        s.location.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(s.location);
     if (s.hasEdid) {
         nlohmann::ordered_json monitor = edidToJson(s.edid);
         monitor["source"] = s.edidSource;
@@ -109,7 +115,10 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s)
         j["gamma"] = nullptr;
     } else {
         j["profile"] = profileToJson(s.profileSupported, s.profilePath, s.profileOrigin);
-        j["gamma"] = {{"supported", s.gammaSupported}, {"capacity", s.gammaCapacity}};
+        j["gamma"] = {{"supported", s.gammaSupported},
+                      {"capacity", s.gammaSupported && s.gammaCapacity > 0
+                                       ? nlohmann::ordered_json(s.gammaCapacity)
+                                       : nlohmann::ordered_json(nullptr)}};
     }
     // Which of the values above the world made up, and what it cannot know.
     nlohmann::ordered_json inferred = nlohmann::ordered_json::array();
@@ -158,6 +167,8 @@ const char* const kScreenColumnsHelp = R"(Columns of the tables:
   bpp        the colour depth in bits per pixel
   flags      main: the main screen; mirror: part of a mirror set
   maker      the three-letter manufacturer code of the monitor (from its EDID)
+  vendor     its vendor ID in decimal, as ioreg's DisplayVendorID (EDID byte 8 << 8 | byte 9)
+  model      its product ID in decimal, as ioreg's DisplayProductID
   product    the monitor's product name
   serial     its serial number text, or the numeric serial when it has no text
   preferred  the monitor's preferred resolution
@@ -173,6 +184,7 @@ const char* const kScreenColumnsHelp = R"(Columns of the tables:
              AppleCLCD2 or IOMobileFramebufferShim: otherwise, the class of the registry
                service at the screen's location, whose display attributes filled the record;
              none: the screen has no record; unknown: nothing above fits
+  -          a value the source does not give (manufacturer ID 0, serial 0, no date)
   gamma      entries of the graphics-card gamma table; none when there is no table
   origin     custom: the profile was assigned to the display; factory: its default
              profile; - when ColorSync does not say which
@@ -190,17 +202,26 @@ const char* const kMonitorLegend =
 const char* const kInferredLegend =
     "~: inferred, not shown by the dumps the world was built from (the notes say how).";
 
-void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens, size_t width)
+void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens, size_t width,
+                       bool legend)
 {
     if (screens.empty()) {
         out << "no screens\n";
         return;
     }
     TextTable geometry({"#", "display", "bounds", "pixels", "scale", "Hz", "rot", "bpp", "flags"});
-    TextTable monitor(
-        {"#", "maker", "product", "serial", "preferred", "size", "made", "Zelvo", "source"});
+    TextTable monitor({"#", "maker", "vendor", "model", "product", "serial", "preferred", "size",
+                       "made", "Zelvo", "source"});
     TextTable system({"#", "gamma", "origin", "profile"});
     TextTable locations({"#", "location"});
+    // The index and the display ID are what a person types next: never cut.
+    for (TextTable* t : {&geometry, &monitor, &system, &locations})
+        t->setCut(0, TextTable::Cut::Never);
+    geometry.setCut(1, TextTable::Cut::Never);
+    for (size_t c : {4, 5, 10}) // product, serial, source
+        monitor.setCut(c, TextTable::Cut::FreeText);
+    system.setCut(3, TextTable::Cut::FreeText);
+    locations.setCut(1, TextTable::Cut::FreeText);
     for (const ScreenFacts& s : screens) {
         const std::string index = std::to_string(s.index);
         std::string flags;
@@ -233,8 +254,12 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
                 if (diagonal > 0)
                     size += " " + fixed(diagonal, 1) + "\"";
             }
-            monitor.add({index, printableText(e.manufacturer), printableText(e.productName),
-                         printableText(e.serialNumber),
+            const bool maker = knownMaker(e);
+            monitor.add({index, maker ? printableText(e.manufacturer) : "-",
+                         maker ? std::to_string(vendorIdOf(e.manufacturerId)) : "-",
+                         std::to_string(e.productId),
+                         e.productName.empty() ? "-" : printableText(e.productName),
+                         knownSerialText(e) ? printableText(e.serialNumber) : "-",
                          e.preferredResolution.width > 0 && e.preferredResolution.height > 0
                              ? std::to_string(e.preferredResolution.width) + "x" +
                                    std::to_string(e.preferredResolution.height)
@@ -242,7 +267,8 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
                          size, shortDateText(e.manufactureYear), e.zelvo ? "yes" : "no",
                          s.edidSource});
         } else {
-            monitor.add({index, "-", "(no monitor data)", "-", "-", "-", "-", "-", s.edidSource});
+            monitor.add(
+                {index, "-", "-", "-", "(no monitor data)", "-", "-", "-", "-", "-", s.edidSource});
         }
         if (s.notRecorded)
             system.add({index, "not recorded", "-", "not recorded"});
@@ -263,7 +289,7 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
     bool anyRecord = false;
     for (const ScreenFacts& s : screens)
         anyRecord = anyRecord || s.hasEdid;
-    if (anyRecord)
+    if (legend && anyRecord)
         out << wrapText(kMonitorLegend, width);
     out << '\n';
     system.print(out, width);

@@ -78,9 +78,11 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s);
 nlohmann::ordered_json profileToJson(bool supported, const std::string& path,
                                      const std::string& origin);
 // The four tables (geometry, monitor, gamma and profile, location), each line
-// within `width` (see outputWidth()); under the monitor table, when any screen
-// has a record, the legend of its columns.
-void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens, size_t width);
+// within `width` (see outputWidth()); with `legend` (a terminal: piped text is
+// data), under the monitor table when any screen has a record, the legend of
+// its columns.
+void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens, size_t width,
+                       bool legend);
 
 // What every column of those tables means, for `screens --help`.
 extern const char* const kScreenColumnsHelp;

@@ -48,9 +48,15 @@ std::string wrapText(const std::string& text, size_t width)
     return line.empty() ? out : out + line + '\n';
 }
 
-TextTable::TextTable(std::vector<std::string> header)
+TextTable::TextTable(std::vector<std::string> header) : m_cuts(header.size(), Cut::Value)
 {
     m_rows.push_back(std::move(header));
+}
+
+void TextTable::setCut(size_t column, Cut cut)
+{
+    if (column < m_cuts.size())
+        m_cuts[column] = cut;
 }
 
 void TextTable::add(std::vector<std::string> row)
@@ -72,11 +78,24 @@ void TextTable::print(std::ostream& out, size_t width) const
             sum += w;
         return sum;
     };
+    // The widest column of the kind that gives way first, or none.
+    auto nextToCut = [&]() -> size_t {
+        for (Cut kind : {Cut::FreeText, Cut::Value}) {
+            size_t widest = columns;
+            for (size_t c = 0; c < columns; ++c)
+                if (m_cuts[c] == kind && widths[c] > kMinColumn &&
+                    (widest == columns || widths[c] > widths[widest]))
+                    widest = c;
+            if (widest < columns)
+                return widest;
+        }
+        return columns;
+    };
     while (total() > width) {
-        auto widest = std::max_element(widths.begin(), widths.end());
-        if (*widest <= kMinColumn)
+        const size_t c = nextToCut();
+        if (c == columns)
             break;
-        --*widest;
+        --widths[c];
     }
     for (const auto& row : m_rows) {
         std::string line;

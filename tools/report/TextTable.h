@@ -25,15 +25,22 @@ std::string wrapText(const std::string& text, size_t width);
 
 class TextTable {
 public:
+    // How a column gives way on a narrow terminal: free text (names, paths)
+    // first, then the other values; an identifier never.
+    enum class Cut { FreeText, Value, Never };
+
     explicit TextTable(std::vector<std::string> header);
     void add(std::vector<std::string> row);
+    void setCut(size_t column, Cut cut);
     // Columns are separated by two spaces; while a line would exceed `width`,
-    // the widest column loses a character and its long cells end in "...".
-    // kWholeValues cuts nothing.
+    // the widest free-text column loses a character (then, when they are all
+    // at their least, the widest value column) and its long cells end in
+    // "...". kWholeValues cuts nothing.
     void print(std::ostream& out, size_t width) const;
 
 private:
     std::vector<std::vector<std::string>> m_rows; // the header first
+    std::vector<Cut> m_cuts;
 };
 
 } // namespace karvo2

@@ -30,7 +30,7 @@ TEST_F(ToolTest, ProfileShowSetClearAndSave)
     EXPECT_EQ(run.out, "/tmp/custom.icc\n");
     run = runTool(dir, "--world " + shellQuote(saved) + " profile 0 --json");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(parse(run), json({{"schemaVersion", 1},
+    EXPECT_EQ(parse(run), json({{"schemaVersion", 2},
                                 {"index", 0},
                                 {"supported", true},
                                 {"path", "/tmp/custom.icc"},
@@ -38,7 +38,7 @@ TEST_F(ToolTest, ProfileShowSetClearAndSave)
     run = tool("profile 0 --json");
     EXPECT_EQ(parse(run)["origin"], "factory");
     run = tool("profile 1 --json");
-    EXPECT_EQ(parse(run), json({{"schemaVersion", 1},
+    EXPECT_EQ(parse(run), json({{"schemaVersion", 2},
                                 {"index", 1},
                                 {"supported", true},
                                 {"path", nullptr},
@@ -163,7 +163,7 @@ TEST_F(ToolTest, GammaJsonHoldsThreeTablesOf256)
     const ToolRun run = tool("gamma 0 --identity --json");
     ASSERT_EQ(run.status, 0) << run.err;
     const json j = parse(run);
-    EXPECT_EQ(run.out.rfind("{\n  \"schemaVersion\": 1,\n", 0), 0u) << run.out.substr(0, 40);
+    EXPECT_EQ(run.out.rfind("{\n  \"schemaVersion\": 2,\n", 0), 0u) << run.out.substr(0, 40);
     EXPECT_EQ(j["index"], 0);
     for (const char* channel : {"red", "green", "blue"}) {
         ASSERT_EQ(j[channel].size(), 256u) << channel;
@@ -251,13 +251,13 @@ TEST(ToolDemoWorld, GamutNumbersCompareWithSrgbAndDisplayP3)
         SCOPED_TRACE(c.index);
         ToolRun run = runTool(dir, "gamut " + std::to_string(c.index) + " --json");
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out.rfind("{\n  \"schemaVersion\": 1,\n", 0), 0u);
+        EXPECT_EQ(run.out.rfind("{\n  \"schemaVersion\": 2,\n", 0), 0u);
         const json g = json::parse(run.out);
         const json monitor =
             json::parse(runTool(dir, "screens --json").out)["screens"][c.index]["monitor"];
         for (const char* primary : {"red", "green", "blue"})
-            EXPECT_EQ(g["primaries"][primary], monitor["chromaticity"][primary]) << primary;
-        EXPECT_EQ(g["whitePoint"], monitor["chromaticity"]["white"]);
+            EXPECT_EQ(g["chromaticity"][primary], monitor["chromaticity"][primary]) << primary;
+        EXPECT_EQ(g["chromaticity"]["white"], monitor["chromaticity"]["white"]);
         EXPECT_EQ(g["productName"], monitor["productName"]);
         EXPECT_NEAR(double(g["relativeArea"]["sRGB"]), c.relativeSrgb, 1e-3);
         EXPECT_NEAR(double(g["relativeArea"]["displayP3"]), c.relativeP3, 1e-3);

@@ -238,6 +238,68 @@ TEST_F(ToolTest, EdidCommandDecodesFilesAndNamesDefects)
     }
 }
 
+// The IDs as macOS shows them beside the library's, and what a record cannot
+// say shown as unknown: "-" in the text, null in JSON.
+TEST_F(ToolTest, EdidShowsIdsAsMacOsDoesAndUnknownsAsUnknown)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        json manufacturer, manufacturerId, vendorId, serialId, serialNumber;
+        const char* textLine; // a line the text form has
+    };
+    auto checksummed = [](std::vector<uint8_t> e) {
+        unsigned sum = 0;
+        for (size_t i = 0; i < 127; ++i)
+            sum += e[i];
+        e[127] = static_cast<uint8_t>((256 - sum % 256) % 256);
+        return e;
+    };
+    auto withMaker = [&](std::vector<uint8_t> e, uint8_t b8, uint8_t b9) {
+        e[8] = b8;
+        e[9] = b9;
+        return checksummed(e);
+    };
+    // The serial descriptor (tag FF) made a dummy one (tag 10): no serial text.
+    auto withoutSerialText = [&](std::vector<uint8_t> e) {
+        for (size_t d = 54; d < 126; d += 18)
+            if (e[d] == 0 && e[d + 1] == 0 && e[d + 3] == 0xFF)
+                e[d + 3] = 0x10;
+        return checksummed(e);
+    };
+    const std::vector<uint8_t> dell =
+        withoutSerialText(macsim::makeEdid("DEL", 0x40F1, 843535699, "DELL U2415"));
+    const Case cases[] = {
+        // ioreg shows this Dell as DisplayVendorID = 4268 (0x10AC).
+        {"Dell", dell, "DEL", 0xAC10, 4268, 843535699, "843535699",
+         "  vendor id             4268 (0x10AC)\n"},
+        {"maker 0", withMaker(dell, 0, 0), nullptr, nullptr, nullptr, 843535699, "843535699",
+         "  manufacturer          -\n"},
+        {"serial 0", withoutSerialText(macsim::makeEdid("DEL", 0x40F1, 0, "DELL U2415")), "DEL",
+         0xAC10, 4268, nullptr, nullptr, "  serial number         -\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(dir.file("e.bin"), std::string(c.bytes.begin(), c.bytes.end()));
+        const ToolRun run = runTool(dir, "edid e.bin --json");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json r = parse(run)["files"][0];
+        EXPECT_EQ(r["manufacturer"], c.manufacturer);
+        EXPECT_EQ(r["manufacturerId"], c.manufacturerId);
+        EXPECT_EQ(r["vendorId"], c.vendorId);
+        EXPECT_EQ(r["productId"], 0x40F1);
+        EXPECT_EQ(r["serialId"], c.serialId);
+        EXPECT_EQ(r["serialNumber"], c.serialNumber);
+        const ToolRun text = runTool(dir, "edid e.bin");
+        EXPECT_NE(text.out.find(c.textLine), std::string::npos) << text.out;
+        // The product ID in decimal first, as ioreg prints DisplayProductID.
+        EXPECT_NE(text.out.find("  product id            16625 (0x40F1)\n"), std::string::npos)
+            << text.out;
+        EXPECT_EQ(text.out.find("@@@"), std::string::npos) << text.out;
+        EXPECT_EQ(text.out.find("00000000"), std::string::npos) << text.out;
+    }
+}
+
 TEST_F(ToolTest, ManufactureDateTypeIsAWord)
 {
     struct Case {
@@ -264,9 +326,16 @@ TEST_F(ToolTest, ManufactureDateTypeIsAWord)
         ToolRun run = runTool(dir, "edid dated.bin --json");
         ASSERT_EQ(run.status, 0) << run.err;
         const json date = parse(run)["files"][0]["manufactureDate"];
+        run = runTool(dir, "edid dated.bin");
+        if (std::string(c.type) == "none") {
+            // No date is unknown: null, and "-" in the text.
+            EXPECT_TRUE(date.is_null()) << date;
+            EXPECT_NE(run.out.find("manufactured          -\n"), std::string::npos) << run.out;
+            continue;
+        }
         EXPECT_EQ(date["type"], c.type);
         EXPECT_EQ(std::string(date["text"]).rfind(c.text, 0), 0u) << date;
-        run = runTool(dir, "edid dated.bin");
+        EXPECT_EQ(date["week"].is_null(), c.weekByte == 0 || c.weekByte == 255) << date;
         EXPECT_NE(run.out.find(std::string("(") + c.type + ")\n"), std::string::npos) << run.out;
     }
 }

@@ -226,7 +226,8 @@ TEST_F(ToolTest, EveryWorldCommandSavesWhenAsked)
         SCOPED_TRACE(command);
         std::remove(dir.file("w.plist").c_str());
         const ToolRun run = tool(std::string("--save w.plist ") + command);
-        ASSERT_EQ(run.status, 0) << run.err;
+        // A find without a match saves too, and says so by its status.
+        ASSERT_EQ(run.status, std::string(command) == "find --point 9999,9999" ? 1 : 0) << run.err;
         const ToolRun again = runTool(dir, "--world w.plist profile 0");
         EXPECT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(again.out, "/Library/ColorSync/Profiles/Displays/Test Mon.icc\n");
@@ -277,8 +278,12 @@ TEST_F(ToolTest, EveryJsonDocumentOpensWithItsSchemaVersion)
           "gamut 0 --json", "edid good.bin --json", "edid missing.bin --json"}) {
         SCOPED_TRACE(args);
         const ToolRun run = tool(args);
-        EXPECT_EQ(run.status, std::string(args).find("missing") == std::string::npos ? 0 : 2);
-        EXPECT_EQ(run.out.rfind("{\n  \"schemaVersion\": 1,\n", 0), 0u) << run.out.substr(0, 60);
+        const std::string a = args;
+        EXPECT_EQ(run.status,
+                  a.find("missing") != std::string::npos                                      ? 2
+                  : a.find("9999") != std::string::npos || a.find(" x ") != std::string::npos ? 1
+                                                                                              : 0);
+        EXPECT_EQ(run.out.rfind("{\n  \"schemaVersion\": 2,\n", 0), 0u) << run.out.substr(0, 60);
         EXPECT_FALSE(json::parse(run.out, nullptr, false).is_discarded());
     }
 }

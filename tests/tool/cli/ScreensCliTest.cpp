@@ -35,7 +35,7 @@ TEST(ToolDemoWorld, TablesAreWholeInFilesAndKeepToTheTerminal)
     std::vector<std::string> locations;
     const json screens = json::parse(runTool(dir, "screens --json").out)["screens"];
     for (const json& s : screens)
-        if (!std::string(s["location"]).empty())
+        if (s["location"].is_string())
             locations.push_back(s["location"]);
     ASSERT_EQ(locations.size(), 3u);
     auto expectWhole = [&](const std::string& out) {
@@ -61,7 +61,8 @@ TEST(ToolDemoWorld, TablesAreWholeInFilesAndKeepToTheTerminal)
         size_t widest; // 0: values whole
     };
     const Case cases[] = {
-        {80, "screens", 80}, {60, "find --point 1600,0", 60}, {0, "screens", 100},
+        // The monitor table has 12 columns of at least 4 characters: 70 is its floor.
+        {80, "screens", 80}, {72, "find --point 1600,0", 72}, {0, "screens", 100},
         {300, "screens", 0}, {80, "screens --wide", 0},
     };
     for (const Case& c : cases) {
@@ -74,6 +75,8 @@ TEST(ToolDemoWorld, TablesAreWholeInFilesAndKeepToTheTerminal)
         } else {
             EXPECT_LE(longestLine(*out), c.widest) << *out;
             EXPECT_NE(out->find("..."), std::string::npos) << *out;
+            // The display ID is never cut; free text is cut first.
+            EXPECT_NE(out->find("  0x00000002  "), std::string::npos) << *out;
         }
     }
 }
@@ -100,14 +103,20 @@ TEST_F(ToolTest, ColumnsAreExplainedInHelpAndUnderTheMonitorTable)
               std::string::npos)
         << findHelp.out;
 
-    // The legend follows the monitor table when a screen has a record, on one line in a file.
+    // The legend follows the monitor table on a terminal only, when a screen has a
+    // record; piped text is data and has none.
     const std::string legend = "Zelvo: made by the library's own maker";
     ToolRun run = tool("screens");
-    const size_t at = run.out.find(legend);
-    ASSERT_NE(at, std::string::npos) << run.out;
-    EXPECT_LT(run.out.rfind("(no monitor data)", at), at);
-    EXPECT_EQ(run.out.find('\n', at), run.out.find("see karvo2 screens --help.\n", at) + 26);
-    EXPECT_LT(run.out.find('\n', at), run.out.find("#  gamma"));
+    EXPECT_EQ(run.out.find(legend), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("(no monitor data)"), std::string::npos);
+    const std::optional<std::string> shown =
+        runOnTerminal(dir, 300, "--world " + shellQuote(world) + " screens");
+    if (!shown)
+        GTEST_SKIP() << "script(1) cannot open a terminal here";
+    const size_t at = shown->find(legend);
+    ASSERT_NE(at, std::string::npos) << *shown;
+    EXPECT_LT(shown->rfind("(no monitor data)", at), at);
+    EXPECT_LT(shown->find("see karvo2 screens --help.", at), shown->find("#  gamma"));
     // A world without any record has no legend.
     macsim::reset();
     macsim::addDisplay(1, 0, 0, 800, 600);
@@ -117,7 +126,9 @@ TEST_F(ToolTest, ColumnsAreExplainedInHelpAndUnderTheMonitorTable)
     run = runTool(dir, "--world bare.plist screens");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("(no monitor data)"), std::string::npos);
-    EXPECT_EQ(run.out.find(legend), std::string::npos) << run.out;
+    const std::optional<std::string> bare = runOnTerminal(dir, 300, "--world bare.plist screens");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->find(legend), std::string::npos) << *bare;
 }
 
 TEST_F(ToolTest, ScreensJsonCarriesEveryField)
@@ -125,7 +136,7 @@ TEST_F(ToolTest, ScreensJsonCarriesEveryField)
     const ToolRun run = tool("screens --json");
     ASSERT_EQ(run.status, 0) << run.err;
     const json j = parse(run);
-    EXPECT_EQ(j["schemaVersion"], 1);
+    EXPECT_EQ(j["schemaVersion"], 2);
     ASSERT_EQ(j["screens"].size(), 2u);
     const json& first = j["screens"][0];
     EXPECT_EQ(first["displayId"], 1);
@@ -168,15 +179,17 @@ TEST_F(ToolTest, FindByPointAndByMonitor)
     };
     for (const Case& c : cases) {
         const ToolRun run = tool(c.args);
-        ASSERT_EQ(run.status, 0) << c.args << ": " << run.err;
+        // As grep: 0 with a match, 1 with none.
+        ASSERT_EQ(run.status, c.indices.empty() ? 1 : 0) << c.args << ": " << run.err;
         std::vector<int> got;
         const json found = parse(run);
         for (const json& s : found["screens"])
             got.push_back(s["index"]);
         EXPECT_EQ(got, c.indices) << c.args;
     }
-    EXPECT_NE(tool("find --point 5000,5000").out.find("no screen contains (5000, 5000)"),
-              std::string::npos);
+    const ToolRun none = tool("find --point 5000,5000");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.out.find("no screen contains (5000, 5000)"), std::string::npos);
     expectOneErrorLine(tool("find --point 1,2,3"), "--point");
     expectOneErrorLine(tool("find"), "find needs");
 }
@@ -267,14 +280,17 @@ TEST(ToolExampleWorlds, UnknownValuesShowAsDashes)
     std::vector<std::string> row;
     for (std::string cell; cells >> cell;)
         row.push_back(cell);
-    // #, maker, "Color", "LCD", serial, preferred, size, made, Zelvo, source
-    ASSERT_EQ(row.size(), 10u) << line;
-    EXPECT_EQ(row[5], "-") << line;
+    // #, maker, vendor, model, "Color", "LCD", serial, preferred, size, made, Zelvo, source;
+    // the serial 0 is unknown too, not "00000000".
+    ASSERT_EQ(row.size(), 12u) << line;
+    EXPECT_EQ(row[6], "-") << line;
     EXPECT_EQ(row[7], "-") << line;
+    EXPECT_EQ(row[9], "-") << line;
     const json monitor =
         json::parse(runTool(dir, "--world " + shellQuote(world) + " screens --json")
                         .out)["screens"][0]["monitor"];
-    EXPECT_EQ(monitor["manufactureDate"]["text"], "unknown");
+    // A record without a date says so by null, not by year 0.
+    EXPECT_TRUE(monitor["manufactureDate"].is_null()) << monitor;
 }
 
 TEST_F(ToolTest, DesktopSvgPlacesEachScreenAtItsBounds)
@@ -371,7 +387,8 @@ TEST(ToolDemoWorld, ShowsEverySourceAndPath)
         scale2 |= double(s["scale"]["x"]) == 2.0;
         custom |= s["profile"]["path"].is_string() &&
                   std::string(s["profile"]["path"]).find("/Users/") == 0;
-        capacities.push_back(s["gamma"]["capacity"]);
+        // No table: capacity unknown (null), not 0.
+        capacities.push_back(s["gamma"]["capacity"].is_null() ? 0 : int(s["gamma"]["capacity"]));
     }
     EXPECT_EQ(sources, (std::vector<std::string>{"AppleCLCD2", "IOKit EDID", "CoreDisplay",
                                                  "IOKit EDID", "none"}));
