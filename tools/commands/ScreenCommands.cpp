@@ -199,10 +199,11 @@ int runProfile(const GlobalOptions& options, const std::string& index, const std
     if (!session.saveIfAsked(&error))
         return fail(error);
     if (json) {
-        nlohmann::ordered_json body = {{"index", n}};
-        body.update(profileToJson(KaSupportsScreenProfile(screen), path,
-                                  profileOrigin(KaGetMacScreenDisplayId(screen), path)));
-        printJson(body);
+        // The same "profile" object as a screen's in `screens --json`.
+        printJson({{"index", n},
+                   {"profile", profileToJson(KaSupportsScreenProfile(screen), path,
+                                             profileOrigin(KaGetMacScreenDisplayId(screen), path))},
+                   {"notRecorded", nlohmann::ordered_json::array()}});
     } else {
         std::cout << (path.empty() ? "(no profile)" : path) << '\n';
     }

@@ -58,7 +58,7 @@ TEST(ToolCapture, ReplayShowsWhatTheCapturedWorldShows)
         // The ramps, which the screen list does not show.
         const nlohmann::json screens = nlohmann::json::parse(original.out)["screens"];
         for (const nlohmann::json& s : screens) {
-            if (!s["gamma"]["supported"].get<bool>())
+            if (s["gamma"].is_null() || !s["gamma"]["supported"].get<bool>())
                 continue;
             const std::string n = std::to_string(s["index"].get<int>());
             EXPECT_EQ(runTool(dir, "--world capture.plist gamma " + n).out,

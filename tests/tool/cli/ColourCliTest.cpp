@@ -30,25 +30,31 @@ TEST_F(ToolTest, ProfileShowSetClearAndSave)
     EXPECT_EQ(run.out, "/tmp/custom.icc\n");
     run = runTool(dir, "--world " + shellQuote(saved) + " profile 0 --json");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(parse(run), json({{"schemaVersion", 2},
-                                {"index", 0},
-                                {"supported", true},
-                                {"path", "/tmp/custom.icc"},
-                                {"origin", "custom"}}));
+    // The "profile" object is the one screens --json gives each screen.
+    EXPECT_EQ(
+        parse(run),
+        json({{"schemaVersion", 2},
+              {"index", 0},
+              {"profile", {{"supported", true}, {"path", "/tmp/custom.icc"}, {"origin", "custom"}}},
+              {"notRecorded", json::array()}}));
+    EXPECT_EQ(parse(runTool(dir, "--world " + shellQuote(saved) +
+                                     " screens --json"))["screens"][0]["profile"],
+              parse(run)["profile"]);
     run = tool("profile 0 --json");
-    EXPECT_EQ(parse(run)["origin"], "factory");
+    EXPECT_EQ(parse(run)["profile"]["origin"], "factory");
     run = tool("profile 1 --json");
-    EXPECT_EQ(parse(run), json({{"schemaVersion", 2},
-                                {"index", 1},
-                                {"supported", true},
-                                {"path", nullptr},
-                                {"origin", nullptr}}));
+    EXPECT_EQ(parse(run),
+              json({{"schemaVersion", 2},
+                    {"index", 1},
+                    {"profile", {{"supported", true}, {"path", nullptr}, {"origin", nullptr}}},
+                    {"notRecorded", json::array()}}));
 
     // A path outside ASCII is the same UTF-8 text in every JSON document.
     const std::string accented = "/Users/Jos\xC3\xA9/Profiles/caf\xC3\xA9.icc";
     run = tool("profile 0 --set " + shellQuote(accented) + " --save " + shellQuote(saved));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(parse(runTool(dir, "--world " + shellQuote(saved) + " profile 0 --json"))["path"],
+    EXPECT_EQ(parse(runTool(dir, "--world " + shellQuote(saved) +
+                                     " profile 0 --json"))["profile"]["path"],
               accented);
     EXPECT_EQ(parse(runTool(dir, "--world " + shellQuote(saved) +
                                      " screens --json"))["screens"][0]["profile"]["path"],
