@@ -110,14 +110,15 @@ if os.path.exists(tool_json):
 
     floor = median("process floor (/bin/true per file)")
     peer = median("edid-decode, one process per file")
-    # The goal: the build tree's tool, one process per file, no slower than edid-decode.
-    goal_cmd = "karvo2 edid, one process per file"
+    # The goal: the build tree's tool and the installed one, one process per
+    # file, no slower than edid-decode.
+    goal_cmds = ("karvo2 edid, one process per file", "installed karvo2 edid, one process per file")
     for cmd in order:
         m = median(cmd)
         vs_peer = "%.2fx" % (m / peer) if peer else "-"
         vs_floor = "%.2fx" % (m / floor) if floor else "-"
         goal, verdict = "-", "-"
-        if cmd == goal_cmd and peer:
+        if cmd in goal_cmds and peer:
             goal, verdict = "<= 1x", "pass" if m <= peer else "MISS"
         tool_rows.append((cmd, "%.3f s" % m, vs_peer, vs_floor, goal, verdict))
 

@@ -51,7 +51,11 @@ sed -n 2p <<<"$tool_version" | grep -q "^libkarvo2 $version (0x" || fail "karvo2
 cmake -DCONFIG="$config" -DVERSION="$version" -P "$root/tests/install/check-package-version.cmake" ||
     fail "the package's version file"
 
-# The installed tool runs over the demo Mac: it and the library share one macsim.
+# The installed tool runs over the demo Mac (it carries its own macsim and
+# library objects), and loads no library of the project when it starts.
+if ldd "$prefix/bin/karvo2" | grep -Eq 'libkarvo2|libmacsim'; then
+    fail "the installed karvo2 loads a library of the project: $(ldd "$prefix/bin/karvo2")"
+fi
 "$prefix/bin/karvo2" screens | grep -q "Karvo View 27" || fail "the installed karvo2 does not see the demo Mac"
 
 # The consumers: find_package (C99, C++) and pkg-config (both, with make).

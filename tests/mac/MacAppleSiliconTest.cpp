@@ -193,7 +193,7 @@ TEST_F(AppleSilicon, NoRecordWithoutDisplayAttributes)
     macsim::reset();
     EXPECT_FALSE(recordFrom(Value::dict()));
     macsim::reset();
-    macsim::setFault(macsim::Fault::RegistryProperties);
+    macsim::setFault(macsim::Fault::RegistryProperty);
     EXPECT_FALSE(recordFrom(withAttributes(Value::dict())));
     EXPECT_EQ(manager.get_edid_apple_silicon(0), nullptr);
 }

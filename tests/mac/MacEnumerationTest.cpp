@@ -55,7 +55,7 @@ TEST_F(Enumeration, IntelMonitorTakesTheIOKitEdidAndLogsEachStep)
     // CoreGraphics lent the service: no registry walk, and no later source was tried.
     EXPECT_EQ(macsim::callCount("IOServiceMatching"), 0u);
     EXPECT_FALSE(macsim::called("IOObjectRelease"));
-    EXPECT_FALSE(macsim::called("IORegistryEntryCreateCFProperties"));
+    EXPECT_FALSE(macsim::called("IORegistryEntryCreateCFProperty"));
     EXPECT_FALSE(macsim::called("CoreDisplay_DisplayCreateInfoDictionary"));
 
     if (!loggingAvailable())
@@ -110,7 +110,28 @@ TEST_F(Enumeration, SecondClassIsAskedWhenTheFirstFindsNoService)
         (std::vector<std::string>{"IODisplayConnect", "AppleCLCD2", "IOMobileFramebufferShim"}));
 }
 
-TEST_F(Enumeration, SiliconServiceWithoutRecordFallsBackToCoreDisplay)
+TEST_F(Enumeration, SiliconAttributesThatCannotBeReadFallBackToCoreDisplay)
+{
+    ka_mac_test::addSiliconMonitor(4, "AppleCLCD2", kClcdPath, 4268, 53496, 5, "DELL P2421DC", "");
+    macsim::world().findDisplay(4)->coreDisplayInfo =
+        ka_mac_test::coreDisplayInfo(0x10AC, 53496, 5, "CD NAME");
+    // The walk's read of the only service's attributes fails: no service
+    // matches, the second class is walked, and CoreDisplay gives the record.
+    macsim::setFaultOnCall(macsim::Fault::RegistryProperty, 1);
+    macsim::setJournalEnabled(true);
+
+    ASSERT_EQ(KaFindScreens(), 1u);
+    KaScreen* screen = KaGetScreenAtIndex(0);
+    EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen), "");
+    EXPECT_STREQ(KaGetEdidProductName(KaGetScreenEdid(screen)), "CD NAME");
+    EXPECT_EQ(macsim::argsOf("CoreDisplay_DisplayCreateInfoDictionary"),
+              std::vector<std::string>{"4"});
+    EXPECT_EQ(
+        macsim::argsOf("IOServiceMatching"),
+        (std::vector<std::string>{"IODisplayConnect", "AppleCLCD2", "IOMobileFramebufferShim"}));
+}
+
+TEST_F(Enumeration, SiliconTimingsThatCannotBeReadLeaveNoPreferredSize)
 {
     macsim::Service& clcd = ka_mac_test::addSiliconMonitor(4, "AppleCLCD2", kClcdPath, 4268, 53496,
                                                            5, "DELL P2421DC", "");
@@ -119,23 +140,27 @@ TEST_F(Enumeration, SiliconServiceWithoutRecordFallsBackToCoreDisplay)
                        Value::dict({{"DisplayAttributes", Value::dict()}}));
     macsim::world().findDisplay(4)->coreDisplayInfo =
         ka_mac_test::coreDisplayInfo(0x10AC, 53496, 5, "CD NAME");
-    // The matching walk reads the properties once; the builder's read fails.
-    macsim::setFaultOnCall(macsim::Fault::RegistryProperties, 2);
+    // The matching walk reads the attributes; the record's read of the
+    // timings fails. The attributes the walk read still make the record.
+    macsim::setFaultOnCall(macsim::Fault::RegistryProperty, 2);
     macsim::setJournalEnabled(true);
 
     ASSERT_EQ(KaFindScreens(), 1u);
     KaScreen* screen = KaGetScreenAtIndex(0);
     EXPECT_STREQ(KaGetMacScreenDisplayLocation(screen), kClcdPath);
-    EXPECT_STREQ(KaGetEdidProductName(KaGetScreenEdid(screen)), "CD NAME");
-    EXPECT_EQ(macsim::argsOf("CoreDisplay_DisplayCreateInfoDictionary"),
-              std::vector<std::string>{"4"});
+    KaEdid* edid = KaGetScreenEdid(screen);
+    EXPECT_STREQ(KaGetEdidProductName(edid), "DELL P2421DC");
+    EXPECT_TRUE(KaSizeEqual(KaGetEdidPreferredResolution(edid), KaSizeZero()));
+    EXPECT_EQ(macsim::argsOf("IORegistryEntryCreateCFProperty", 1),
+              (std::vector<std::string>{"DisplayAttributes", "TimingElements"}));
+    EXPECT_FALSE(macsim::called("CoreDisplay_DisplayCreateInfoDictionary"));
     EXPECT_EQ(macsim::argsOf("IOServiceMatching"),
               (std::vector<std::string>{"IODisplayConnect", "AppleCLCD2"}));
     if (!loggingAvailable())
         GTEST_SKIP() << "recording logging library not built";
     const std::vector<std::string> texts = logTexts();
     ASSERT_EQ(texts.size(), 5u);
-    EXPECT_EQ(texts[2], "msg:EDID from display id using CoreDisplay: CD NAME(00000005)");
+    EXPECT_EQ(texts[2], "msg:EDID from display id(Apple Silicon): DELL P2421DC(00000005)");
 }
 
 // An IOKit service without usable EDID bytes lends its location, which the

@@ -46,21 +46,6 @@ std::string expectedLocation(TwinSource source, size_t service)
     return source == TwinSource::DisplayConnect ? path + "/AppleDisplay" : path;
 }
 
-// The journal from the bounds query of display id up to the next display's.
-std::vector<macsim::Call> segmentOf(const std::vector<macsim::Call>& journal, uint32_t id)
-{
-    const std::string idText = std::to_string(id);
-    std::vector<macsim::Call> segment;
-    bool inside = false;
-    for (const macsim::Call& call : journal) {
-        if (call.name == "CGDisplayBounds")
-            inside = !call.args.empty() && call.args[0] == idText;
-        if (inside)
-            segment.push_back(call);
-    }
-    return segment;
-}
-
 class IdenticalMonitors : public MacWorldTest, public ::testing::WithParamInterface<TwinSource> {};
 
 TEST_P(IdenticalMonitors, EachDisplayGetsItsOwnServiceWhileOneIsLeft)
@@ -109,51 +94,53 @@ TEST_P(IdenticalMonitors, EachDisplayGetsItsOwnServiceWhileOneIsLeft)
             }
         }
 
-        // Nothing is held after the update: every service a search looked at,
-        // also one it passed over, was released exactly once in that
-        // display's part of the journal.
+        // Nothing is held after the update: the update read every service of
+        // the class once, for the first display that needed it, also one no
+        // display was given, and released each exactly once.
         const macsim::Counts counts = macsim::liveCounts();
         EXPECT_EQ(counts.ioObjects, 0);
         EXPECT_EQ(counts.overReleases, 0);
-        const std::vector<macsim::Call> journal = macsim::journal();
-        for (size_t i = 0; i < c.displays; ++i) {
-            const uint32_t id = static_cast<uint32_t>(0x100 + i);
-            std::set<std::string> looked;
-            std::vector<std::string> released;
-            for (const macsim::Call& call : segmentOf(journal, id)) {
-                if ((call.name == "IODisplayCreateInfoDictionary" ||
-                     call.name == "IORegistryEntryCreateCFProperties") &&
-                    !call.args.empty())
-                    looked.insert(call.args[0]);
-                if (call.name == "IOObjectRelease")
-                    released.push_back(call.args[0]);
-            }
-            EXPECT_FALSE(looked.empty()) << "display " << i;
-            for (const std::string& handle : looked) {
-                EXPECT_EQ(std::count(released.begin(), released.end(), handle), 1)
-                    << "display " << i << " service " << handle;
-            }
+        std::vector<std::string> looked;
+        std::vector<std::string> released;
+        for (const macsim::Call& call : macsim::journal()) {
+            if ((call.name == "IODisplayCreateInfoDictionary" ||
+                 (call.name == "IORegistryEntryCreateCFProperty" && call.args.size() > 1 &&
+                  call.args[1] == "DisplayAttributes")) &&
+                !call.args.empty())
+                looked.push_back(call.args[0]);
+            if (call.name == "IOObjectRelease")
+                released.push_back(call.args[0]);
+        }
+        // The display services' info is read once more for each display's
+        // record and location, with other options.
+        if (source != TwinSource::DisplayConnect)
+            EXPECT_EQ(looked.size(), c.services);
+        const std::set<std::string> services(looked.begin(), looked.end());
+        EXPECT_EQ(services.size(), c.services);
+        for (const std::string& handle : services) {
+            EXPECT_EQ(std::count(released.begin(), released.end(), handle), 1)
+                << "service " << handle;
         }
         KaReleaseScreens();
         MACSIM_EXPECT_NO_LEAKS();
     }
 }
 
-TEST_P(IdenticalMonitors, AFreeFirstMatchEndsTheSearchAsBefore)
+TEST_P(IdenticalMonitors, EachClassUpToTheMonitorsIsWalkedOnce)
 {
-    // The first display takes the first service; the second service is not
-    // looked at, and no other class is asked.
+    // The first display takes the first service; no class after the
+    // monitor's is asked, and each class is walked once in the update.
     const TwinSource source = GetParam();
-    ka_test::addTwinMonitors(source, 1, 2);
+    ka_test::addTwinMonitors(source, 2, 2);
     macsim::setJournalEnabled(true);
-    ASSERT_EQ(KaFindScreens(), 1u);
-    // One walk per class up to the monitor's, and one step in each: the
-    // classes before it have no service, and its first service matches.
+    ASSERT_EQ(KaFindScreens(), 2u);
+    // One walk per class up to the monitor's: the classes before it have no
+    // service (one step), its walk reads both services (three steps).
     const size_t walks = source == TwinSource::IOMobileFramebufferShim ? 3u
                          : source == TwinSource::AppleCLCD2            ? 2u
                                                                        : 1u;
     EXPECT_EQ(macsim::callCount("IOServiceGetMatchingServices"), walks);
-    EXPECT_EQ(macsim::callCount("IOIteratorNext"), walks);
+    EXPECT_EQ(macsim::callCount("IOIteratorNext"), walks - 1 + 3);
 }
 
 TEST_P(IdenticalMonitors, TraceMessagesNameEachMonitor)
@@ -230,7 +217,7 @@ TEST_F(MacWorldTest, TwinsOnBothSourcesKeepTheirOwnServices)
     EXPECT_STREQ(KaGetEdidSerialNumber(KaGetScreenEdid(KaGetScreenAtIndex(1))), "TWIN1002");
     EXPECT_GT(KaGetEdidByteSize(KaGetScreenEdid(KaGetScreenAtIndex(1))), 0u);
     EXPECT_EQ(macsim::argsOf("IOServiceGetMatchingServices"),
-              (std::vector<std::string>{"IODisplayConnect", "IODisplayConnect"}));
+              (std::vector<std::string>{"IODisplayConnect"}));
 }
 
 } // namespace

@@ -401,6 +401,7 @@ enum class Fault {
     TransferTableSet,             // CGSetDisplayTransferByTable fails
     ShortSampleCount, // CGGetDisplayTransferByTable writes and reports fewer entries than asked
     CoreDisplayInfo,  // CoreDisplay_DisplayCreateInfoDictionary gives NULL
+    RegistryProperty, // IORegistryEntryCreateCFProperty gives NULL
 };
 void setFault(Fault fault, bool on = true);
 // Fail only the n-th (1-based) call from now on; 0 clears.

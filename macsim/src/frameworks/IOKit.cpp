@@ -279,7 +279,7 @@ CFTypeRef IORegistryEntryCreateCFProperty(io_registry_entry_t entry, CFStringRef
     std::string k = stringText(key);
     journalCall("IORegistryEntryCreateCFProperty", {hex(entry), k});
     const Service* svc = usableService(entry, "IORegistryEntryCreateCFProperty");
-    if (!svc)
+    if (!svc || shouldFail(Fault::RegistryProperty))
         return nullptr;
     const Value* v = svc->properties.find(k);
     return v ? makeCF(*v) : nullptr;

@@ -70,9 +70,9 @@ void KaScreenManagerMac::update()
     if (count > kMaxDisplays)
         count = kMaxDisplays;
 
-    // Which registry services displays of this update were given, so that
-    // identical monitors each get their own service.
-    ka::ServiceClaims claims;
+    // The registry services this update read, each once, and which of them
+    // displays were given, so that identical monitors each get their own.
+    ka::ServiceCandidates candidates;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t id = displays[i];
         lock.logf("CGGetOnlineDisplayList(%d) 0x%08X", static_cast<int>(i), id);
@@ -85,7 +85,7 @@ void KaScreenManagerMac::update()
 
         // The IOKit display service, which CoreGraphics may own.
         bool needsRelease = true;
-        const Service service = ka::displayConnectService(*this, id, &needsRelease, &claims);
+        const Service service = ka::displayConnectService(*this, id, &needsRelease, &candidates);
         ka::ScopedIOObject ownedService(service != 0 && needsRelease ? service : 0);
         std::unique_ptr<KaEdid> edid(get_edid(service));
         if (edid)
@@ -95,16 +95,17 @@ void KaScreenManagerMac::update()
         ownedService.reset();
 
         if (!edid) {
-            Service silicon = ka::framebufferService(*this, id, kFirstSiliconClass, &claims);
-            if (silicon == 0)
-                silicon = ka::framebufferService(*this, id, kSecondSiliconClass, &claims);
-            if (silicon != 0) {
-                ka::ScopedIOObject ownedSilicon(silicon);
-                edid.reset(get_edid_apple_silicon(silicon));
+            // Borrowed from the candidates, which release it with the update.
+            const ka::ServiceCandidate* silicon =
+                ka::framebufferCandidate(id, kFirstSiliconClass, candidates);
+            if (silicon == nullptr)
+                silicon = ka::framebufferCandidate(id, kSecondSiliconClass, candidates);
+            if (silicon != nullptr) {
+                edid.reset(ka::framebufferEdid(*this, silicon->attributes, silicon->service));
                 if (edid)
                     lock.logf("msg:EDID from display id(Apple Silicon): %s(%s)",
                               edid->product().c_str(), edid->serial().c_str());
-                CFStringRef path = IORegistryEntryCopyPath(silicon, kIOServicePlane);
+                CFStringRef path = IORegistryEntryCopyPath(silicon->service, kIOServicePlane);
                 if (path != nullptr) {
                     ka::ScopedCF ownedPath(path);
                     location = KaGetStringFromCFString(path);

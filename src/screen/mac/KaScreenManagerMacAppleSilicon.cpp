@@ -22,16 +22,50 @@ const double kFixedPointUnit = 1.0 / 65536.0;
 // Image sizes are given in centimetres.
 const double kMillimetresPerCentimetre = 10.0;
 
-// The framebuffer service's properties, or null.
-CFMutableDictionaryRef copyProperties(io_service_t service)
+// One property of the service when it has the type typeId, owned by the
+// caller; else null (a value of another type is released).
+CFTypeRef copyProperty(io_service_t service, CFStringRef key, CFTypeID typeId)
 {
-    CFMutableDictionaryRef properties = nullptr;
-    if (IORegistryEntryCreateCFProperties(service, &properties, kCFAllocatorDefault, 0) !=
-        KERN_SUCCESS) {
-        // A failed call hands nothing over, even if it wrote the pointer.
+    CFTypeRef value = IORegistryEntryCreateCFProperty(service, key, kCFAllocatorDefault, 0);
+    if (value != nullptr && CFGetTypeID(value) != typeId) {
+        CFRelease(value);
         return nullptr;
     }
-    return properties;
+    return value;
+}
+
+// The framebuffer service's "DisplayAttributes", owned by the caller, or null.
+CFDictionaryRef copyAttributes(io_service_t service)
+{
+    return static_cast<CFDictionaryRef>(
+        copyProperty(service, CFSTR("DisplayAttributes"), CFDictionaryGetTypeID()));
+}
+
+// Whether the attributes' product numbers are those of the display.
+bool productMatches(const KaScreenManagerMac& manager, uint32_t displayId,
+                    CFDictionaryRef attributes)
+{
+    CFDictionaryRef product = ka::dictionaryDictionary(attributes, CFSTR("ProductAttributes"));
+    return product != nullptr &&
+           manager.match_display_id(displayId, product, CFSTR("LegacyManufacturerID"),
+                                    CFSTR("ProductID"), CFSTR("SerialNumber"));
+}
+
+// A framebuffer service's matching numbers, from its product attributes; the
+// attributes are kept for the display's record.
+void readFramebuffer(ka::ServiceCandidate& candidate)
+{
+    CFDictionaryRef attributes = copyAttributes(candidate.service);
+    if (attributes == nullptr)
+        return;
+    candidate.attributes = attributes;
+    CFDictionaryRef product = ka::dictionaryDictionary(attributes, CFSTR("ProductAttributes"));
+    if (product == nullptr)
+        return;
+    candidate.vendor = ka::dictionaryIndex(product, CFSTR("LegacyManufacturerID"));
+    candidate.product = ka::dictionaryIndex(product, CFSTR("ProductID"));
+    candidate.serial = ka::dictionaryIndex(product, CFSTR("SerialNumber"));
+    candidate.readable = true;
 }
 
 void fillProductAttributes(KaEdid& edid, CFDictionaryRef product)
@@ -70,72 +104,73 @@ long long area(const KaSize& size)
     return static_cast<long long>(size.width) * static_cast<long long>(size.height);
 }
 
+// The preferred size among the timing elements (get_preffered_resolution).
+KaSize preferredResolution(CFArrayRef timings);
+
 } // namespace
 
-uint32_t ka::framebufferService(const KaScreenManagerMac& manager, uint32_t displayId,
-                                const char* className, ServiceClaims* claims)
+const ka::ServiceCandidate* ka::framebufferCandidate(uint32_t displayId, const char* className,
+                                                     ServiceCandidates& candidates)
 {
-    return findMatchingService(
-        className,
-        [&manager, displayId](io_service_t service) {
-            CFMutableDictionaryRef properties = copyProperties(service);
-            if (properties == nullptr)
-                return false;
-            ScopedCF ownedProperties(properties);
-            CFDictionaryRef attributes =
-                dictionaryDictionary(properties, CFSTR("DisplayAttributes"));
-            CFDictionaryRef product = dictionaryDictionary(attributes, CFSTR("ProductAttributes"));
-            return product != nullptr &&
-                   manager.match_display_id(displayId, product, CFSTR("LegacyManufacturerID"),
-                                            CFSTR("ProductID"), CFSTR("SerialNumber"));
-        },
-        claims);
+    std::vector<ServiceCandidate>* list = candidates.of(className, readFramebuffer);
+    return list != nullptr ? claimMatchingCandidate(*list, displayId) : nullptr;
 }
 
 KaScreenManagerMac::Service
 KaScreenManagerMac::get_io_port_from_display_id_apple_silicon(const uint32_t& displayId,
                                                               const char* className) const
 {
-    return ka::framebufferService(*this, displayId, className, nullptr);
+    return ka::findMatchingService(className, [this, displayId](io_service_t service) {
+        CFDictionaryRef attributes = copyAttributes(service);
+        if (attributes == nullptr)
+            return false;
+        ka::ScopedCF ownedAttributes(attributes);
+        return productMatches(*this, displayId, attributes);
+    });
 }
 
 KaEdid* KaScreenManagerMac::get_edid_apple_silicon(Service service) const
 {
     if (service == 0)
         return nullptr;
-    CFMutableDictionaryRef properties = copyProperties(service);
-    if (properties == nullptr)
-        return nullptr;
-    ka::ScopedCF ownedProperties(properties);
-    CFDictionaryRef attributes = ka::dictionaryDictionary(properties, CFSTR("DisplayAttributes"));
+    CFDictionaryRef attributes = copyAttributes(service);
     if (attributes == nullptr)
         return nullptr;
+    ka::ScopedCF ownedAttributes(attributes);
+    return ka::framebufferEdid(*this, attributes, service);
+}
 
+KaEdid* ka::framebufferEdid(const KaScreenManagerMac& manager, CFDictionaryRef attributes,
+                            io_service_t service)
+{
     std::unique_ptr<KaEdid> edid(new KaEdid(std::vector<uint8_t>()));
-    CFDictionaryRef product = ka::dictionaryDictionary(attributes, CFSTR("ProductAttributes"));
+    CFDictionaryRef product = dictionaryDictionary(attributes, CFSTR("ProductAttributes"));
     if (product != nullptr)
         fillProductAttributes(*edid, product);
 
-    CFDictionaryRef chromaticity = ka::dictionaryDictionary(attributes, CFSTR("Chromaticity"));
+    CFDictionaryRef chromaticity = dictionaryDictionary(attributes, CFSTR("Chromaticity"));
     if (chromaticity != nullptr) {
         edid->m_chromaticity.red =
-            get_chromaticity_component(ka::dictionaryDictionary(chromaticity, CFSTR("Red")));
+            manager.get_chromaticity_component(dictionaryDictionary(chromaticity, CFSTR("Red")));
         edid->m_chromaticity.green =
-            get_chromaticity_component(ka::dictionaryDictionary(chromaticity, CFSTR("Green")));
+            manager.get_chromaticity_component(dictionaryDictionary(chromaticity, CFSTR("Green")));
         edid->m_chromaticity.blue =
-            get_chromaticity_component(ka::dictionaryDictionary(chromaticity, CFSTR("Blue")));
+            manager.get_chromaticity_component(dictionaryDictionary(chromaticity, CFSTR("Blue")));
     }
-    edid->m_chromaticity.white = get_chromaticity_component(
-        ka::dictionaryDictionary(attributes, CFSTR("DefaultWhitePoint")));
+    edid->m_chromaticity.white = manager.get_chromaticity_component(
+        dictionaryDictionary(attributes, CFSTR("DefaultWhitePoint")));
 
     edid->m_screenSize.width =
-        static_cast<double>(ka::dictionaryIndex(attributes, CFSTR("MaxHorizontalImageSize"))) *
+        static_cast<double>(dictionaryIndex(attributes, CFSTR("MaxHorizontalImageSize"))) *
         kMillimetresPerCentimetre;
     edid->m_screenSize.height =
-        static_cast<double>(ka::dictionaryIndex(attributes, CFSTR("MaxVerticalImageSize"))) *
+        static_cast<double>(dictionaryIndex(attributes, CFSTR("MaxVerticalImageSize"))) *
         kMillimetresPerCentimetre;
 
-    edid->m_preferredResolution = get_preffered_resolution(properties);
+    // The timings alone, not the service's whole property table.
+    CFTypeRef timings = copyProperty(service, CFSTR("TimingElements"), CFArrayGetTypeID());
+    ScopedCF ownedTimings(timings);
+    edid->m_preferredResolution = preferredResolution(static_cast<CFArrayRef>(timings));
     return edid.release();
 }
 
@@ -151,7 +186,13 @@ KaChromaticityComponent KaScreenManagerMac::get_chromaticity_component(Dictionar
 
 KaSize KaScreenManagerMac::get_preffered_resolution(Dictionary properties) const
 {
-    CFArrayRef timings = ka::dictionaryArray(properties, CFSTR("TimingElements"));
+    return preferredResolution(ka::dictionaryArray(properties, CFSTR("TimingElements")));
+}
+
+namespace {
+
+KaSize preferredResolution(CFArrayRef timings)
+{
     if (timings == nullptr || CFArrayGetCount(timings) == 0)
         return KaSizeZero();
 
@@ -184,3 +225,5 @@ KaSize KaScreenManagerMac::get_preffered_resolution(Dictionary properties) const
     }
     return choice;
 }
+
+} // namespace

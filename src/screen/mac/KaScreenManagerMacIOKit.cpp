@@ -38,10 +38,25 @@ io_service_t coreGraphicsServicePort(uint32_t displayId)
     return service;
 }
 
+// A display service's matching numbers, from its info dictionary with the
+// preferred name only.
+void readDisplayConnect(ka::ServiceCandidate& candidate)
+{
+    CFDictionaryRef info =
+        IODisplayCreateInfoDictionary(candidate.service, kIODisplayOnlyPreferredName);
+    if (info == nullptr)
+        return;
+    ka::ScopedCF ownedInfo(info);
+    candidate.vendor = ka::dictionaryIndex(info, CFSTR(kDisplayVendorID));
+    candidate.product = ka::dictionaryIndex(info, CFSTR(kDisplayProductID));
+    candidate.serial = ka::dictionaryIndex(info, CFSTR(kDisplaySerialNumber));
+    candidate.readable = true;
+}
+
 } // namespace
 
 uint32_t ka::displayConnectService(const KaScreenManagerMac& manager, uint32_t displayId,
-                                   bool* needsRelease, ServiceClaims* claims)
+                                   bool* needsRelease, ServiceCandidates* candidates)
 {
     const io_service_t borrowed = coreGraphicsServicePort(displayId);
     if (borrowed != 0) {
@@ -50,19 +65,25 @@ uint32_t ka::displayConnectService(const KaScreenManagerMac& manager, uint32_t d
         return borrowed;
     }
 
+    if (candidates != nullptr) {
+        std::vector<ServiceCandidate>* list = candidates->of("IODisplayConnect", readDisplayConnect);
+        ServiceCandidate* match = list != nullptr ? claimMatchingCandidate(*list, displayId) : nullptr;
+        if (match == nullptr)
+            return 0;
+        if (needsRelease != nullptr)
+            *needsRelease = false;
+        return match->service;
+    }
+
     // The registry walk hands back a service the caller releases.
-    return findMatchingService(
-        "IODisplayConnect",
-        [&manager, displayId](io_service_t service) {
-            CFDictionaryRef info =
-                IODisplayCreateInfoDictionary(service, kIODisplayOnlyPreferredName);
-            if (info == nullptr)
-                return false;
-            ScopedCF ownedInfo(info);
-            return manager.match_display_id(displayId, info, CFSTR(kDisplayVendorID),
-                                            CFSTR(kDisplayProductID), CFSTR(kDisplaySerialNumber));
-        },
-        claims);
+    return findMatchingService("IODisplayConnect", [&manager, displayId](io_service_t service) {
+        CFDictionaryRef info = IODisplayCreateInfoDictionary(service, kIODisplayOnlyPreferredName);
+        if (info == nullptr)
+            return false;
+        ScopedCF ownedInfo(info);
+        return manager.match_display_id(displayId, info, CFSTR(kDisplayVendorID),
+                                        CFSTR(kDisplayProductID), CFSTR(kDisplaySerialNumber));
+    });
 }
 
 KaScreenManagerMac::Service

@@ -132,6 +132,14 @@ TEST_F(IOKit, PropertiesAndPathsComeFromTheService)
     props = nullptr;
     EXPECT_NE(IORegistryEntryCreateCFProperties(s, &props, kCFAllocatorDefault, 0), KERN_SUCCESS);
     EXPECT_EQ(props, nullptr);
+    // One property alone, and its own fault.
+    CFTypeRef height = IORegistryEntryCreateCFProperty(s, CFSTR("DisplayHeight"), nullptr, 0);
+    ASSERT_NE(height, nullptr);
+    EXPECT_EQ(CFGetTypeID(height), CFNumberGetTypeID());
+    CFRelease(height);
+    EXPECT_EQ(IORegistryEntryCreateCFProperty(s, CFSTR("NoSuchKey"), nullptr, 0), nullptr);
+    macsim::setFault(macsim::Fault::RegistryProperty);
+    EXPECT_EQ(IORegistryEntryCreateCFProperty(s, CFSTR("DisplayHeight"), nullptr, 0), nullptr);
     IOObjectRelease(s);
 }
 
