@@ -66,8 +66,10 @@ uint32_t ka::displayConnectService(const KaScreenManagerMac& manager, uint32_t d
     }
 
     if (candidates != nullptr) {
-        std::vector<ServiceCandidate>* list = candidates->of("IODisplayConnect", readDisplayConnect);
-        ServiceCandidate* match = list != nullptr ? claimMatchingCandidate(*list, displayId) : nullptr;
+        std::vector<ServiceCandidate>* list =
+            candidates->of("IODisplayConnect", readDisplayConnect);
+        ServiceCandidate* match =
+            list != nullptr ? claimMatchingCandidate(*list, displayId) : nullptr;
         if (match == nullptr)
             return 0;
         if (needsRelease != nullptr)
