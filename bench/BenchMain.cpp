@@ -25,13 +25,16 @@ namespace kabench {
 
 int journalReport(); // BenchFindScreens.cpp
 
-namespace {
+int dumpReadReport(const char* path);         // BenchDumps.cpp
+bool writeDumpCorpus(const std::string& dir); // BenchDumps.cpp
 
 std::string sharedDir()
 {
     const char* env = std::getenv("KA_SHARED_DIR");
     return env != nullptr && *env != '\0' ? std::string(env) : std::string(KA_SHARED_DIR);
 }
+
+namespace {
 
 std::vector<std::string> binFiles(const std::string& dir)
 {
@@ -206,6 +209,10 @@ int main(int argc, char** argv)
             return kabench::journalReport();
         if (std::strcmp(argv[i], "--write-edid-corpus") == 0 && i + 1 < argc)
             return kabench::writeEdidCorpus(argv[i + 1]) ? 0 : 1;
+        if (std::strcmp(argv[i], "--read-dump") == 0 && i + 1 < argc)
+            return kabench::dumpReadReport(argv[i + 1]);
+        if (std::strcmp(argv[i], "--write-dump-corpus") == 0 && i + 1 < argc)
+            return kabench::writeDumpCorpus(argv[i + 1]) ? 0 : 1;
         if (std::strcmp(argv[i], "--edid-corpus-origin") == 0) {
             std::printf("%s %zu\n", kabench::edidCorpus().origin.c_str(),
                         kabench::edidCorpus().edids.size());

@@ -28,6 +28,9 @@ const EdidCorpus& edidCorpus();
 // that found no logging library; on again restores what it had resolved.
 void setLoggerForwarding(scrilo::Logger& logger, bool on);
 
+// <KA_SHARED_DIR> (the environment variable wins over the configured folder).
+std::string sharedDir();
+
 // Whether KaLogger::logger() found the recording stand-in beside the library.
 bool recordingLibraryLoaded();
 

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Prints the benchmark table: each figure beside its floor from the same run.
 
-table.py BENCH_JSON TOOL_JSON MACHINE
+table.py BENCH_JSON TOOL_JSON MACHINE [DUMP_READ_JSON]
 BENCH_JSON is Google Benchmark's JSON output (with repetitions, medians are
 used); TOOL_JSON is hyperfine's export of the whole-process runs (may be absent);
-MACHINE says where it ran, e.g. "8 of 15 cores, pinned to CPUs 0-7".
+MACHINE says where it ran, e.g. "8 of 15 cores, pinned to CPUs 0-7";
+DUMP_READ_JSON holds one line per fresh process that read the 60 MiB dump
+(ka_bench --read-dump).
 """
 import json
 import os
 import sys
 
 bench_json, tool_json, machine = sys.argv[1], sys.argv[2], sys.argv[3]
+dump_read_json = sys.argv[4] if len(sys.argv) > 4 else ""
 
 with open(bench_json) as f:
     bench = json.load(f)
@@ -28,7 +31,8 @@ for b in bench["benchmarks"]:
         continue
     per = b.get("per", 1.0) or 1.0
     value = b["real_time"] * UNIT[b["time_unit"]] / per
-    entry = {"ns": value, "calls": b.get("calls"), "displays": b.get("displays")}
+    entry = {"ns": value, "calls": b.get("calls"), "displays": b.get("displays"),
+             "bytes_per_second": b.get("bytes_per_second")}
     if b.get("run_type") == "aggregate" or name not in runs:
         runs[name] = entry
 
@@ -84,19 +88,28 @@ for source in sources:
             find_rows.append((source, n, "-", "-", "-", "-", "-", errors.get("find_screens.%s/%d" % (source, n), "not run")))
             continue
         growth = r["ns"] / base["ns"] if base else None
+        eight = runs.get("find_screens.%s/8" % source)
+        vs_eight = r["ns"] / eight["ns"] if eight else None
         calls = r["calls"]
-        verdict = "-" if n == 1 else ("linear" if growth is not None and growth <= 2 else "GROWS")
+        # The goal: per display at 128 within 1.3x of per display at 8.
+        if n == 128:
+            goal = "<= 1.3x of 8"
+            verdict = "pass" if vs_eight is not None and vs_eight <= 1.3 else "MISS"
+        else:
+            goal = "-"
+            verdict = "-" if n == 1 else ("linear" if growth is not None and growth <= 2 else "GROWS")
         find_rows.append((source, n, fmt_time(r["ns"] * n), fmt_time(r["ns"]),
                           "%.2fx" % growth if growth else "-",
+                          "%.2fx" % vs_eight if vs_eight else "-",
                           "%d" % calls if calls is not None else "-",
-                          "%.1f" % (calls / n) if calls is not None else "-", verdict))
+                          "%.1f" % (calls / n) if calls is not None else "-", goal, verdict))
 for n in (1, 8):
     r = runs.get("find_screens.iokit.logging/%d" % n)
     b = runs.get("find_screens.iokit/%d" % n)
     if r and b:
         find_rows.append(("iokit+logging", n, fmt_time(r["ns"] * n), fmt_time(r["ns"]),
-                          "%.2fx" % (r["ns"] / b["ns"]), "%d" % r["calls"], "%.1f" % (r["calls"] / n),
-                          "vs silent"))
+                          "%.2fx" % (r["ns"] / b["ns"]), "-", "%d" % r["calls"], "%.1f" % (r["calls"] / n),
+                          "-", "vs silent"))
 
 tool_rows = []
 if os.path.exists(tool_json):
@@ -114,6 +127,8 @@ if os.path.exists(tool_json):
     # file, no slower than edid-decode.
     goal_cmds = ("karvo2 edid, one process per file", "installed karvo2 edid, one process per file")
     for cmd in order:
+        if cmd.startswith("karvo2 --world"):
+            continue  # a dump row, below
         m = median(cmd)
         vs_peer = "%.2fx" % (m / peer) if peer else "-"
         vs_floor = "%.2fx" % (m / floor) if floor else "-"
@@ -121,6 +136,48 @@ if os.path.exists(tool_json):
         if cmd in goal_cmds and peer:
             goal, verdict = "<= 1x", "pass" if m <= peer else "MISS"
         tool_rows.append((cmd, "%.3f s" % m, vs_peer, vs_floor, goal, verdict))
+
+
+dump_rows = []
+real = runs.get("find_screens.real_apple_silicon")
+if real is not None:
+    process = median("karvo2 --world AppleCLCD2-2.txt screens --json") if tool_rows else None
+    if process:
+        share = real["ns"] / (process * 1e9)
+        dump_rows.append(("real Apple Silicon dump (%s displays): update share of screens --json"
+                          % (int(real["displays"]) if real["displays"] else "?"),
+                          fmt_time(real["ns"]), "%.2f ms process" % (process * 1e3), "%.1f %%" % (share * 100),
+                          "< 15 %", "pass" if share < 0.15 else "MISS"))
+    else:
+        dump_rows.append(("real Apple Silicon dump: update", fmt_time(real["ns"]), "-", "-", "< 15 %",
+                          "no process row"))
+elif "find_screens.real_apple_silicon" in errors:
+    dump_rows.append(("real Apple Silicon dump", "-", "-", "-", "< 15 %", errors["find_screens.real_apple_silicon"]))
+small, large = runs.get("dump_screens.synthetic/1"), runs.get("dump_screens.synthetic/8")
+if small and large:
+    ratio = large["ns"] / small["ns"]
+    dump_rows.append(("synthetic dump of real nodes, 8 MiB (%s displays) vs 1 MiB (%s)"
+                      % (int(large["displays"] or 0), int(small["displays"] or 0)),
+                      fmt_time(large["ns"]), fmt_time(small["ns"]), "%.2fx" % ratio, "<= 10x",
+                      "pass" if ratio <= 10 else "MISS"))
+reader, reader_floor = runs.get("ioreg_read.60mib"), runs.get("ioreg_read.60mib.floor")
+if reader and reader["bytes_per_second"]:
+    mbs = reader["bytes_per_second"] / 1e6
+    floor_mbs = reader_floor["bytes_per_second"] / 1e6 if reader_floor and reader_floor["bytes_per_second"] else None
+    dump_rows.append(("ioreg text read, 60 MiB of non-display nodes", "%.0f MB/s" % mbs,
+                      "%.0f MB/s floor" % floor_mbs if floor_mbs else "-",
+                      "%.2fx of floor" % (mbs / floor_mbs) if floor_mbs else "-", ">= 150 MB/s",
+                      "pass" if mbs >= 150 else "MISS"))
+if dump_read_json and os.path.exists(dump_read_json):
+    with open(dump_read_json) as f:
+        reads = [json.loads(line) for line in f if line.strip()]
+    if reads:
+        best = min(reads, key=lambda r: r["peak_kb"])
+        ratio = best["peak_kb"] * 1024.0 / best["bytes"]
+        dump_rows.append(("peak RSS reading it (fresh process, best of %d)" % len(reads),
+                          "%.0f MiB" % (best["peak_kb"] / 1024.0),
+                          "%.0f MiB input, %.0f MiB before reading" % (best["bytes"] / 1048576.0, best["peak_kb_before"] / 1024.0),
+                          "%.2fx input" % ratio, "<= 4x", "pass" if ratio <= 4 else "MISS"))
 
 
 def print_table(headers, body):
@@ -138,8 +195,12 @@ print()
 print_table(("figure", "measured", "floor", "ratio", "goal", "verdict"), rows)
 print()
 print("KaFindScreens (growth = time per display / time per display with 1 display; calls from macsim's journal)")
-print_table(("source", "displays", "per update", "per display", "growth", "calls", "calls/display", "verdict"),
-            find_rows)
+print_table(("source", "displays", "per update", "per display", "growth", "vs 8", "calls", "calls/display",
+             "goal", "verdict"), find_rows)
+if dump_rows:
+    print()
+    print("Dumps (the update share against the whole `screens --json` process; the reader against a floor that only finds the lines)")
+    print_table(("figure", "measured", "beside", "ratio", "goal", "verdict"), dump_rows)
 if tool_rows:
     print()
     print("karvo2 edid against edid-decode, whole processes over the same EDIDs (hyperfine medians)")
