@@ -1,5 +1,5 @@
-// CoreGraphics.cpp - macsim's CoreGraphics display services and CoreVideo
-// display links, answered from the world's displays.
+// CoreGraphics.cpp - macsim's CoreGraphics display services, answered from
+// the world's displays (its display links: CoreVideo.cpp).
 #include "frameworks/CFTypes.h"
 #include "frameworks/Handles.h"
 #include "readers/EnvironmentWorld.h"
@@ -408,70 +408,6 @@ void CGDisplayRestoreColorSyncSettings(void)
         d.gammaGreen.clear();
         d.gammaBlue.clear();
     }
-}
-
-// ---- CoreVideo ----
-
-CFTypeID CVDisplayLinkGetTypeID(void)
-{
-    return kTypeDisplayLink;
-}
-
-CVReturn CVDisplayLinkCreateWithCGDisplay(CGDirectDisplayID id, CVDisplayLinkRef* displayLinkOut)
-{
-    MACSIM_LOCK;
-    journalCall("CVDisplayLinkCreateWithCGDisplay", {idText(id)});
-    if (!displayLinkOut)
-        return kCVReturnInvalidArgument;
-    const Display* d = display(id);
-    if (!d || !d->link)
-        return kCVReturnInvalidDisplay;
-    if (shouldFail(Fault::DisplayLinkCreate))
-        return kCVReturnError;
-    auto* l = create<__CVDisplayLink>(Category::DisplayLink);
-    l->display = id;
-    l->period = CVTime{d->link->timeValue, d->link->timeScale, d->link->flags};
-    *displayLinkOut = l;
-    return kCVReturnSuccess;
-}
-
-CVTime CVDisplayLinkGetNominalOutputVideoRefreshPeriod(CVDisplayLinkRef link)
-{
-    MACSIM_LOCK;
-    journalCall("CVDisplayLinkGetNominalOutputVideoRefreshPeriod");
-    auto* l = lookupAs<__CVDisplayLink>(link, kTypeDisplayLink,
-                                        "CVDisplayLinkGetNominalOutputVideoRefreshPeriod");
-    if (!l)
-        return CVTime{0, 0, kCVTimeIsIndefinite};
-    return l->period;
-}
-
-CGDirectDisplayID CVDisplayLinkGetCurrentCGDisplay(CVDisplayLinkRef link)
-{
-    MACSIM_LOCK;
-    auto* l = lookupAs<__CVDisplayLink>(link, kTypeDisplayLink, "CVDisplayLinkGetCurrentCGDisplay");
-    return l ? l->display : 0;
-}
-
-CVDisplayLinkRef CVDisplayLinkRetain(CVDisplayLinkRef link)
-{
-    MACSIM_LOCK;
-    if (link)
-        retainObject(lookupAs<__CVDisplayLink>(link, kTypeDisplayLink, "CVDisplayLinkRetain"));
-    return link;
-}
-
-void CVDisplayLinkRelease(CVDisplayLinkRef link)
-{
-    MACSIM_LOCK;
-    journalCall("CVDisplayLinkRelease");
-    if (!link)
-        return;
-    if (!state().live.count(link)) {
-        noteOverRelease("CVDisplayLinkRelease of a released or unknown link (over-release)");
-        return;
-    }
-    releaseObject(link);
 }
 
 } // extern "C"
