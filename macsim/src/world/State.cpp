@@ -1,5 +1,5 @@
 // State.cpp - the object registry, accounting, journal and faults.
-#include "frameworks/CFTypes.h"
+#include "world/State.h"
 
 #include <atomic>
 #include <dlfcn.h>
