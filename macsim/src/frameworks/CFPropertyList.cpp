@@ -47,6 +47,8 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyLis
         *error = nullptr;
     if (format != kCFPropertyListXMLFormat_v1_0 || !isPropertyList(propertyList, 0))
         return nullptr;
+    // The one call from frameworks/ into readers/ (readers/PlistXml.cpp): a capture
+    // made on a Mac writes its world file through CF, with the world files' writer.
     // No data when the text cannot be made (memory exhausted), as the real
     // call answers NULL then.
     std::string xml;
