@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <macsim/macsim.h>
+#include <macsim/dumps.h>
 
 #include "fuzz_check.h"
 

@@ -5,7 +5,7 @@
 #ifndef KA_TESTS_TWIN_MONITOR_WORLDS_H
 #define KA_TESTS_TWIN_MONITOR_WORLDS_H
 
-#include <macsim/macsim.h>
+#include <macsim/dumps.h>
 
 #include <cstddef>
 #include <cstdint>

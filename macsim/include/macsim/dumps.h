@@ -26,7 +26,15 @@ bool parseIoregHexDump(const std::string& text, std::vector<uint8_t>* out, std::
 bool isIoregHexDumpLine(const std::string& line);
 
 // ---- ioreg text ----
-// parseIoregText (macsim.h) for whole dumps as `ioreg` prints them, Markdown
+// Parses `ioreg -l` style text. With node lines ("+-o Name  <class C, ...>") the result is an
+// array of dictionaries {"Name", "Class", "Depth", "Path", "Properties"}; text without node lines
+// holding one "{...}" block or "key" = value lines gives a single node with Name and Class empty.
+bool parseIoregText(const std::string& text, Value* out, std::string* error);
+// Parses a single ioreg value ("{...}", "(...)", <hex>, number, "string", Yes/No).
+bool parseIoregValue(const std::string& text, Value* out, std::string* error);
+// The nodes of parseIoregText as services (class, name, path from the tree, properties).
+bool servicesFromIoreg(const std::string& text, std::vector<Service>* out, std::string* error);
+// parseIoregText for whole dumps as `ioreg` prints them, Markdown
 // fences and shell prompts of a paste ignored. With `warning` non-null, a dump
 // cut off at its end gives the nodes before the cut and `warning` says what
 // was lost (empty when nothing was).

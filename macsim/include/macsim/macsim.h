@@ -334,16 +334,6 @@ bool plistXmlFromValue(const Value& v, std::string* xml, std::string* error);
 // The same, empty when it fails.
 std::string plistXmlFromValue(const Value& v);
 
-// ---- ioreg text ----
-// Parses `ioreg -l` style text. With node lines ("+-o Name  <class C, ...>") the result is an
-// array of dictionaries {"Name", "Class", "Depth", "Path", "Properties"}; text without node lines
-// holding one "{...}" block or "key" = value lines gives a single node with Name and Class empty.
-bool parseIoregText(const std::string& text, Value* out, std::string* error);
-// Parses a single ioreg value ("{...}", "(...)", <hex>, number, "string", Yes/No).
-bool parseIoregValue(const std::string& text, Value* out, std::string* error);
-// The nodes of parseIoregText as services (class, name, path from the tree, properties).
-bool servicesFromIoreg(const std::string& text, std::vector<Service>* out, std::string* error);
-
 // ---- accounting ----
 struct Counts {
     long cfObjects = 0; // CF objects made for the caller and not yet released

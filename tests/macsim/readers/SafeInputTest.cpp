@@ -1,6 +1,7 @@
 // Hostile world inputs: pipes and devices named as worlds or ioreg dumps,
 // endless and oversized dumps, and nesting deep enough to overflow a recursive
 // parser. Each must give an error promptly, never hang or crash.
+#include <macsim/dumps.h>
 #include <macsim/testing.h>
 
 #include <chrono>
