@@ -4,8 +4,11 @@
 /// The singleton (created by Instance(), destroyed only by ReleaseInstance())
 /// owns every screen record and, through them, their EDID records. Every
 /// pointer a lookup returns is borrowed and lives until the next update(),
-/// release(), clear() or ReleaseInstance(). Nothing is locked: callers
-/// serialise every call. Virtual slot order is part of the ABI.
+/// release(), clear() or ReleaseInstance(). Instance(), ReleaseInstance(),
+/// ExistsInstance(), clear(), containsEdid() and the platform's update() take
+/// the library's one lock, so they are serialised against each other; the
+/// lookups and getters do not, so none of them may overlap a change of the
+/// list (libkarvo2.h, "Threads"). Virtual slot order is part of the ABI.
 #ifndef KA_SCREEN_MANAGER_H
 #define KA_SCREEN_MANAGER_H
 

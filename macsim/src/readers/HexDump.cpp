@@ -1,7 +1,7 @@
 // HexDump.cpp - ioreg's hex-dump form of data ("00000000: 00 FF ... chars"),
-// shared by the ioreg text reader and the tool's EDID input. Outside input:
-// every line is checked (offset, hex pairs, character column) and an error
-// names the line.
+// for the ioreg text reader (the tool, which runs on a Mac without macsim, has
+// its own reader of this form). Outside input: every line is checked (offset,
+// hex pairs, character column) and an error names the line.
 #include "HexDigit.h"
 
 #include <macsim/dumps.h>
