@@ -5,6 +5,7 @@
 // properties); the system_profiler dumps give the layout and the displays
 // only they describe. Whatever had to be made up is said, one sentence each.
 #include "readers/SafeInput.h"
+#include "world/EdidFacts.h"
 #include "world/State.h"
 
 #include <macsim/dumps.h>
@@ -31,83 +32,11 @@ void installWorld(World w)
 
 // ---- EDID facts, as macOS reads them for its info dictionary ----
 
+using detail::addEdidInfo;
+using detail::EdidFacts;
+using detail::edidFacts;
+
 namespace {
-
-struct EdidFacts {
-    bool valid = false;
-    uint32_t vendor = 0, product = 0, serial = 0; // as DisplayVendorID etc.
-    std::string name, serialText;
-    uint32_t week = 0, year = 0;
-    uint32_t widthMm = 0, heightMm = 0;
-    uint32_t width = 0, height = 0; // first detailed timing
-    double refresh = 0;
-    double points[8] = {}; // red x y, green x y, blue x y, white x y
-};
-
-std::string descriptorText(const std::vector<uint8_t>& e, uint8_t tag)
-{
-    for (size_t at = 54; at + 18 <= 126; at += 18) {
-        if (e[at] != 0 || e[at + 1] != 0 || e[at + 3] != tag)
-            continue;
-        std::string s;
-        for (size_t i = at + 5; i < at + 18 && e[i] != 0x0A; ++i)
-            s.push_back(e[i] >= 0x20 && e[i] < 0x7F ? static_cast<char>(e[i]) : '?');
-        while (!s.empty() && s.back() == ' ')
-            s.pop_back();
-        return s;
-    }
-    return std::string();
-}
-
-EdidFacts edidFacts(const std::vector<uint8_t>& e)
-{
-    EdidFacts f;
-    static const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-    if (e.size() < 128 || std::memcmp(e.data(), header, 8) != 0)
-        return f;
-    f.valid = true;
-    f.vendor = static_cast<uint32_t>(e[8] << 8 | e[9]);
-    f.product = static_cast<uint32_t>(e[10] | e[11] << 8);
-    f.serial = static_cast<uint32_t>(e[12]) | static_cast<uint32_t>(e[13]) << 8 |
-               static_cast<uint32_t>(e[14]) << 16 | static_cast<uint32_t>(e[15]) << 24;
-    f.week = e[16];
-    f.year = e[17] + 1990u;
-    f.widthMm = e[21] * 10u;
-    f.heightMm = e[22] * 10u;
-    const int bits[8][2] = {{27, 6}, {28, 4}, {29, 2}, {30, 0}, {31, 6}, {32, 4}, {33, 2}, {34, 0}};
-    const int low[8] = {25, 25, 25, 25, 26, 26, 26, 26};
-    for (int i = 0; i < 8; ++i)
-        f.points[i] = ((e[bits[i][0]] << 2) | ((e[low[i]] >> bits[i][1]) & 3)) / 1024.0;
-    const uint32_t clock = static_cast<uint32_t>(e[54] | e[55] << 8);
-    if (clock != 0) {
-        f.width = static_cast<uint32_t>(e[56] | (e[58] >> 4) << 8);
-        f.height = static_cast<uint32_t>(e[59] | (e[61] >> 4) << 8);
-        const double total = (f.width + (e[57] | (e[58] & 0x0F) << 8)) *
-                             static_cast<double>(f.height + (e[60] | (e[61] & 0x0F) << 8));
-        f.refresh = total > 0 ? std::round(clock * 10000.0 / total * 100) / 100 : 0;
-    }
-    f.name = descriptorText(e, 0xFC);
-    f.serialText = descriptorText(e, 0xFF);
-    return f;
-}
-
-// The info dictionary keys macOS derives from EDID bytes (IOGraphics'
-// IODisplayCreateInfoDictionary, CoreDisplay's on Intel Macs).
-void addEdidInfo(Value* info, const std::vector<uint8_t>& edid, const EdidFacts& f)
-{
-    info->set("IODisplayEDID", Value::data(edid));
-    if (!f.name.empty())
-        info->set("DisplayProductName", Value::dict({{"en_US", f.name}}));
-    info->set("DisplayWeekManufacture", f.week);
-    info->set("DisplayYearManufacture", f.year);
-    info->set("DisplayHorizontalImageSize", f.widthMm);
-    info->set("DisplayVerticalImageSize", f.heightMm);
-    const char* keys[8] = {"DisplayRedPointX",   "DisplayRedPointY",  "DisplayGreenPointX",
-                           "DisplayGreenPointY", "DisplayBluePointX", "DisplayBluePointY",
-                           "DisplayWhitePointX", "DisplayWhitePointY"};
-    for (int i = 0; i < 8; ++i)
-        info->set(keys[i], f.points[i]);
-}
 
 int64_t intAt(const Value* dict, const char* key, bool* present = nullptr)
 {

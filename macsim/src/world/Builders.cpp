@@ -1,5 +1,6 @@
 // Builders.cpp - the C++ builder API for tests: displays, screens,
 // services, Intel monitors and synthetic EDIDs.
+#include "world/EdidFacts.h"
 #include "world/State.h"
 
 #include <algorithm>
@@ -44,22 +45,6 @@ Service& addService(std::string className, std::string path, Value properties)
     return state().world.services.back();
 }
 
-static std::string edidName(const std::vector<uint8_t>& edid)
-{
-    // The monitor-name descriptor (tag 0xFC) of the base block, if any.
-    for (size_t off = 54; off + 18 <= 126 && edid.size() >= 128; off += 18) {
-        if (edid[off] == 0 && edid[off + 1] == 0 && edid[off + 3] == 0xFC) {
-            std::string name;
-            for (size_t i = off + 5; i < off + 18 && edid[i] != 0x0A; ++i)
-                name.push_back(static_cast<char>(edid[i]));
-            while (!name.empty() && name.back() == ' ')
-                name.pop_back();
-            return name;
-        }
-    }
-    return std::string();
-}
-
 Display& addIntelMonitor(uint32_t id, const std::vector<uint8_t>& edid, uint32_t vendor,
                          uint32_t product, uint32_t serial, double x, double y, double width,
                          double height)
@@ -70,12 +55,14 @@ Display& addIntelMonitor(uint32_t id, const std::vector<uint8_t>& edid, uint32_t
     const std::string path =
         "IOService:/AppleACPIPlatformExpert/PCI0@0/AppleACPIPCI/IGPU@2/AppleIntelFramebuffer@" +
         std::to_string(index) + "/display0/AppleDisplay";
+    const std::string name =
+        descriptorText(edid, edid_block::kTagProductName, DescriptorBytes::AsStored);
     Value info = Value::dict({{"IODisplayLocation", path},
                               {"IODisplayEDID", Value::data(edid)},
                               {"DisplayVendorID", vendor},
                               {"DisplayProductID", product},
                               {"DisplaySerialNumber", serial},
-                              {"DisplayProductName", Value::dict({{"en_US", edidName(edid)}})}});
+                              {"DisplayProductName", Value::dict({{"en_US", name}})}});
     Service& svc = addService("IODisplayConnect",
                               path.substr(0, path.size() - std::string("/AppleDisplay").size()));
     svc.displayInfo = info;
@@ -89,76 +76,77 @@ Display& addIntelMonitor(uint32_t id, const std::vector<uint8_t>& edid, uint32_t
 std::vector<uint8_t> makeEdid(const std::string& manufacturer, uint16_t product, uint32_t serial,
                               const std::string& name, int hcm, int vcm, int width, int height)
 {
-    std::vector<uint8_t> e(128, 0);
-    const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-    std::copy(header, header + 8, e.begin());
+    using namespace edid_block;
+    std::vector<uint8_t> e(kBlockSize, 0);
+    const uint8_t header[kHeaderSize] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    std::copy(header, header + kHeaderSize, e.begin());
     auto letter = [&](size_t i) {
         return i < manufacturer.size() ? (manufacturer[i] - 'A' + 1) & 0x1F : 1;
     };
     const unsigned code = static_cast<unsigned>((letter(0) << 10) | (letter(1) << 5) | letter(2));
-    e[8] = static_cast<uint8_t>(code >> 8);
-    e[9] = static_cast<uint8_t>(code & 0xFF);
-    e[10] = static_cast<uint8_t>(product & 0xFF);
-    e[11] = static_cast<uint8_t>(product >> 8);
+    e[kManufacturer] = static_cast<uint8_t>(code >> 8);
+    e[kManufacturer + 1] = static_cast<uint8_t>(code & 0xFF);
+    e[kProductCode] = static_cast<uint8_t>(product & 0xFF);
+    e[kProductCode + 1] = static_cast<uint8_t>(product >> 8);
     for (int i = 0; i < 4; ++i)
-        e[12 + i] = static_cast<uint8_t>(serial >> (8 * i));
-    e[16] = 12;          // week
-    e[17] = 2021 - 1990; // year
-    e[18] = 1;
-    e[19] = 4;    // EDID 1.4
-    e[20] = 0xA5; // digital, 8 bits per colour, DisplayPort
-    e[21] = static_cast<uint8_t>(std::clamp(hcm, 0, 255));
-    e[22] = static_cast<uint8_t>(std::clamp(vcm, 0, 255));
-    e[23] = 0x78; // gamma 2.2
-    e[24] = 0x3A; // features: RGB, sRGB default, preferred timing is native
+        e[kSerialNumber + i] = static_cast<uint8_t>(serial >> (8 * i));
+    e[kWeek] = 12;
+    e[kYear] = 2021 - 1990;
+    e[kVersion] = 1;
+    e[kRevision] = 4;      // EDID 1.4
+    e[kVideoInput] = 0xA5; // digital, 8 bits per colour, DisplayPort
+    e[kWidthCm] = static_cast<uint8_t>(std::clamp(hcm, 0, 255));
+    e[kHeightCm] = static_cast<uint8_t>(std::clamp(vcm, 0, 255));
+    e[kGamma] = 0x78;    // gamma 2.2
+    e[kFeatures] = 0x3A; // features: RGB, sRGB default, preferred timing is native
     // sRGB-like chromaticity (10-bit values).
     const uint8_t chroma[10] = {0xEE, 0x91, 0xA3, 0x54, 0x4C, 0x99, 0x26, 0x0F, 0x50, 0x54};
-    std::copy(chroma, chroma + 10, e.begin() + 25);
-    for (int i = 38; i < 54; i += 2) {
+    std::copy(chroma, chroma + 10, e.begin() + kChromaLowBits);
+    for (size_t i = kStandardTimings; i < kStandardTimingsEnd; i += 2) {
         e[i] = 0x01;
         e[i + 1] = 0x01;
     }
     // Detailed timing of the native mode at 60 Hz with reduced blanking.
     const int hblank = 160, vblank = 30;
     const long clock = static_cast<long>(width + hblank) * (height + vblank) * 60 / 10000;
-    uint8_t* t = &e[54];
-    t[0] = static_cast<uint8_t>(clock & 0xFF);
-    t[1] = static_cast<uint8_t>((clock >> 8) & 0xFF);
-    t[2] = static_cast<uint8_t>(width & 0xFF);
-    t[3] = static_cast<uint8_t>(hblank & 0xFF);
-    t[4] = static_cast<uint8_t>(((width >> 8) & 0x0F) << 4 | ((hblank >> 8) & 0x0F));
-    t[5] = static_cast<uint8_t>(height & 0xFF);
-    t[6] = static_cast<uint8_t>(vblank & 0xFF);
-    t[7] = static_cast<uint8_t>(((height >> 8) & 0x0F) << 4 | ((vblank >> 8) & 0x0F));
-    t[8] = 48;
-    t[9] = 32;
-    t[10] = 0x35;
-    t[11] = 0;
+    uint8_t* t = &e[kDescriptors];
+    t[kTimingClock] = static_cast<uint8_t>(clock & 0xFF);
+    t[kTimingClock + 1] = static_cast<uint8_t>((clock >> 8) & 0xFF);
+    t[kTimingHActive] = static_cast<uint8_t>(width & 0xFF);
+    t[kTimingHBlank] = static_cast<uint8_t>(hblank & 0xFF);
+    t[kTimingHHigh] = static_cast<uint8_t>(((width >> 8) & 0x0F) << 4 | ((hblank >> 8) & 0x0F));
+    t[kTimingVActive] = static_cast<uint8_t>(height & 0xFF);
+    t[kTimingVBlank] = static_cast<uint8_t>(vblank & 0xFF);
+    t[kTimingVHigh] = static_cast<uint8_t>(((height >> 8) & 0x0F) << 4 | ((vblank >> 8) & 0x0F));
+    t[kTimingHSyncOffset] = 48;
+    t[kTimingHSyncWidth] = 32;
+    t[kTimingVSync] = 0x35;
+    t[kTimingSyncHigh] = 0;
     const int hmm = hcm * 10, vmm = vcm * 10;
-    t[12] = static_cast<uint8_t>(hmm & 0xFF);
-    t[13] = static_cast<uint8_t>(vmm & 0xFF);
-    t[14] = static_cast<uint8_t>(((hmm >> 8) & 0x0F) << 4 | ((vmm >> 8) & 0x0F));
-    t[17] = 0x1A;
+    t[kTimingWidthMm] = static_cast<uint8_t>(hmm & 0xFF);
+    t[kTimingHeightMm] = static_cast<uint8_t>(vmm & 0xFF);
+    t[kTimingSizeHigh] = static_cast<uint8_t>(((hmm >> 8) & 0x0F) << 4 | ((vmm >> 8) & 0x0F));
+    t[kTimingFlags] = 0x1A;
     auto text = [&](size_t off, uint8_t tag, const std::string& s) {
-        e[off + 3] = tag;
+        e[off + kDescriptorTag] = tag;
         size_t i = 0;
-        for (; i < 13 && i < s.size(); ++i)
-            e[off + 5 + i] = static_cast<uint8_t>(s[i]);
-        if (i < 13)
-            e[off + 5 + i++] = 0x0A;
-        for (; i < 13; ++i)
-            e[off + 5 + i] = 0x20;
+        for (; i < kDescriptorTextSize && i < s.size(); ++i)
+            e[off + kDescriptorText + i] = static_cast<uint8_t>(s[i]);
+        if (i < kDescriptorTextSize)
+            e[off + kDescriptorText + i++] = 0x0A;
+        for (; i < kDescriptorTextSize; ++i)
+            e[off + kDescriptorText + i] = 0x20;
     };
     // Range limits: 48-75 Hz vertical, 30-90 kHz horizontal, 170 MHz.
-    const uint8_t range[18] = {0,  0, 0,    0xFD, 0,    48,   75,   30,   90,
-                               17, 0, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
-    std::copy(range, range + 18, e.begin() + 72);
-    text(90, 0xFC, name);
-    text(108, 0xFF, "MS" + std::to_string(serial));
+    const uint8_t range[kDescriptorSize] = {0,  0, 0,    0xFD, 0,    48,   75,   30,   90,
+                                            17, 0, 0x0A, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
+    std::copy(range, range + kDescriptorSize, e.begin() + kDescriptors + kDescriptorSize);
+    text(kDescriptors + 2 * kDescriptorSize, kTagProductName, name);
+    text(kDescriptors + 3 * kDescriptorSize, kTagProductSerial, "MS" + std::to_string(serial));
     unsigned sum = 0;
-    for (int i = 0; i < 127; ++i)
+    for (size_t i = 0; i < kChecksum; ++i)
         sum += e[i];
-    e[127] = static_cast<uint8_t>((256 - sum % 256) % 256);
+    e[kChecksum] = static_cast<uint8_t>((256 - sum % 256) % 256);
     return e;
 }
 
