@@ -3,16 +3,20 @@
 // with the numbers the enumeration matches on, and the
 // IODisplayCreateInfoDictionary answer built from an AppleDisplay's
 // properties); the system_profiler dumps give the layout and the displays
-// only they describe. Whatever had to be made up is said, one sentence each.
+// only they describe (DumpLayout.cpp). Whatever had to be made up is said, one
+// sentence each.
+#include "readers/DumpLayout.h"
 #include "readers/SafeInput.h"
 #include "world/EdidFacts.h"
 #include "world/State.h"
 
 #include <macsim/dumps.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace macsim {
 
@@ -111,21 +115,8 @@ bool isDisplayRelated(const Service& s)
     return false;
 }
 
-enum class MonitorKind { Silicon, Intel };
-
-// One monitor node of the dumps, becoming one CoreGraphics display.
-struct Monitor {
-    MonitorKind kind = MonitorKind::Silicon;
-    size_t service = 0; // the framebuffer, or the IODisplayConnect service
-    std::string name;   // for messages
-    std::string serialText;
-    bool builtin = false;
-    int64_t vendor = 0, model = 0, serial = 0;
-    uint32_t width = 0, height = 0;
-    double refresh = 0;
-    std::string layoutSource; // where width/height/refresh came from
-    const ProfiledDisplay* profiled = nullptr;
-};
+using detail::Monitor;
+using detail::MonitorKind;
 
 // The preferred timing of a framebuffer, chosen as the enumeration chooses
 // its preferred resolution, with its vertical rate (16.16 fixed point).
@@ -349,47 +340,13 @@ struct Builder {
     }
 };
 
-bool sameText(const std::string& a, const std::string& b)
+// Reads every dump: the display services of the ioreg ones into the world,
+// the displays system_profiler shows online into `profiled`, and the names of
+// the dumps that show graphics but no display into `headless`.
+bool readDumps(const std::vector<DumpFile>& files, ImportReport& report,
+               std::vector<ProfiledDisplay>& profiled, std::vector<std::string>& headless,
+               std::string* error)
 {
-    return !a.empty() && a == b;
-}
-
-// Which monitor of the registry a system_profiler display describes.
-long matchProfiled(const std::vector<Monitor>& monitors, const ProfiledDisplay& p)
-{
-    for (int pass = 0; pass < 4; ++pass)
-        for (size_t i = 0; i < monitors.size(); ++i) {
-            const Monitor& m = monitors[i];
-            if (m.profiled)
-                continue;
-            const bool hit = pass == 0 ? p.vendorId && p.productId && p.serialNumber &&
-                                             int64_t{*p.vendorId} == m.vendor &&
-                                             (int64_t{*p.productId} == m.model ||
-                                              int64_t{*p.productId} == (m.model & 0xFFFF)) &&
-                                             int64_t{*p.serialNumber} == m.serial
-                             : pass == 1 ? sameText(p.serialText, m.serialText)
-                             : pass == 2 ? sameText(p.name, m.name)
-                                         : p.builtin.value_or(false) && m.builtin;
-            if (hit)
-                return static_cast<long>(i);
-        }
-    return -1;
-}
-
-std::string hz(double rate)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", rate);
-    return text;
-}
-
-} // namespace
-
-bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::string* error)
-{
-    ImportReport report;
-    Builder b{&report, report.world, {}};
-    std::vector<ProfiledDisplay> profiled;
     auto fail = [&](const std::string& why) {
         if (error)
             *error = why;
@@ -397,7 +354,6 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
     };
     if (files.empty())
         return fail("no dump given");
-    std::vector<std::string> headless; // dumps that show graphics but no display
     for (const DumpFile& f : files) {
         const DumpKind kind = detectDumpKind(f.text);
         std::string why, warning;
@@ -449,27 +405,32 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
     }
     if (report.world.services.size() > 1024)
         return fail("the dumps hold more than 1024 display services; give those of one Mac only");
+    return true;
+}
 
+// Completes the services and finds the monitors among them.
+void findMonitors(Builder& b)
+{
     b.completeServices();
-    const size_t serviceCount = report.world.services.size();
+    const size_t serviceCount = b.world.services.size();
     for (size_t i = 0; i < serviceCount; ++i) {
-        const Service& s = report.world.services[i];
+        const Service& s = b.world.services[i];
         if (isClass(s, {"AppleCLCD2", "IOMobileFramebufferShim"}))
             b.findSiliconMonitor(i);
         else
             b.findIntelMonitor(i);
     }
-    if (b.monitors.empty() && profiled.empty() && !headless.empty()) {
-        // A virtual machine or a server without a monitor: a Mac with no
-        // screens, which is an answer, not an error.
-        report.notes.push_back(headless.front() +
-                               ": it shows graphics but no display, so this Mac has no screens "
-                               "(a virtual machine or a headless server)");
-        report.world.source = "dump";
-        if (out)
-            *out = std::move(report);
-        return true;
-    }
+}
+
+// False with an error when the dumps show no display at all, or too many.
+bool displaysFound(const std::vector<DumpFile>& files, const Builder& b,
+                   const std::vector<ProfiledDisplay>& profiled, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     if (b.monitors.empty() && profiled.empty()) {
         std::string names;
         for (const DumpFile& f : files)
@@ -481,234 +442,34 @@ bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::
     }
     if (b.monitors.size() + profiled.size() > 64)
         return fail("the dumps describe more than 64 displays");
+    return true;
+}
 
-    // Pair the system_profiler displays with the registry's monitors; the
-    // others become displays of their own, known only from system_profiler.
-    std::vector<const ProfiledDisplay*> alone;
-    for (const ProfiledDisplay& p : profiled) {
-        const long hit = matchProfiled(b.monitors, p);
-        if (hit >= 0)
-            b.monitors[static_cast<size_t>(hit)].profiled = &p;
-        else
-            alone.push_back(&p);
-    }
-    if (!b.monitors.empty() && !profiled.empty() && alone.size() == profiled.size())
-        report.warnings.emplace_back("no system_profiler display matches a monitor of the ioreg "
-                                     "dump; are both from the same Mac?");
+} // namespace
 
-    struct Placed {
-        Display d;
-        std::string name;
-        const ProfiledDisplay* p;
-        bool builtin;
-        std::string layoutSource;
-        bool modeInferred = false; // points, pixels and scale of its mode
-        bool idInferred = false;
-    };
-    std::vector<Placed> placed;
-    for (const Monitor& m : b.monitors) {
-        Placed x{Display{}, m.name, m.profiled, m.builtin, m.layoutSource};
-        x.d.vendor = static_cast<uint32_t>(m.vendor);
-        x.d.model = static_cast<uint32_t>(m.model);
-        x.d.serial = static_cast<uint32_t>(m.serial);
-        x.d.isBuiltin = m.builtin;
-        x.d.width = m.width;
-        x.d.height = m.height;
-        x.d.mode = DisplayMode{};
-        x.d.mode->refreshRate = m.refresh;
-        if (m.kind == MonitorKind::Intel)
-            x.d.ioService = static_cast<long>(m.service);
-        const std::string which = "display \"" + m.name + "\"";
-        for (const std::pair<const char*, int64_t>& n :
-             {std::make_pair("vendor", m.vendor), std::make_pair("model", m.model),
-              std::make_pair("serial", m.serial)})
-            if (n.second < 0 || n.second > 0xFFFFFFFFll)
-                b.invent(which + ": its " + n.first + " number " + std::to_string(n.second) +
-                         " does not fit CoreGraphics' 32 bits; cut to " +
-                         std::to_string(static_cast<uint32_t>(n.second)) +
-                         ", so the library cannot match it to its service, as on the Mac");
-        placed.push_back(x);
+bool worldFromDumps(const std::vector<DumpFile>& files, ImportReport* out, std::string* error)
+{
+    ImportReport report;
+    Builder b{&report, report.world, {}};
+    std::vector<ProfiledDisplay> profiled;
+    std::vector<std::string> headless;
+    if (!readDumps(files, report, profiled, headless, error))
+        return false;
+    findMonitors(b);
+    if (b.monitors.empty() && profiled.empty() && !headless.empty()) {
+        // A virtual machine or a server without a monitor: a Mac with no
+        // screens, which is an answer, not an error.
+        report.notes.push_back(headless.front() +
+                               ": it shows graphics but no display, so this Mac has no screens "
+                               "(a virtual machine or a headless server)");
+        report.world.source = "dump";
+        if (out)
+            *out = std::move(report);
+        return true;
     }
-    for (const ProfiledDisplay* p : alone) {
-        Placed x{Display{}, p->name.empty() ? "unnamed display" : p->name, p,
-                 p->builtin.value_or(false), "system_profiler"};
-        const EdidFacts f = edidFacts(p->edid);
-        x.d.vendor = p->vendorId.value_or(f.valid ? f.vendor : 0);
-        x.d.model = p->productId.value_or(f.valid ? f.product : 0);
-        x.d.serial = p->serialNumber.value_or(f.valid ? f.serial : 0);
-        x.d.isBuiltin = x.builtin;
-        x.d.mode = DisplayMode{};
-        // CoreDisplay's answer, as System Information shows the monitor.
-        Value info = Value::dict({{"DisplayVendorID", x.d.vendor},
-                                  {"DisplayProductID", x.d.model},
-                                  {"DisplaySerialNumber", x.d.serial}});
-        if (f.valid)
-            addEdidInfo(&info, p->edid, f);
-        if (!p->name.empty())
-            info.set("DisplayProductName", Value::dict({{"en_US", p->name}}));
-        if (p->week)
-            info.set("DisplayWeekManufacture", *p->week);
-        if (p->year)
-            info.set("DisplayYearManufacture", *p->year);
-        info.set("kCGDisplayPixelWidth", p->pixelWidth);
-        info.set("kCGDisplayPixelHeight", p->pixelHeight);
-        info.set("InferredFrom", "system_profiler");
-        x.d.coreDisplayInfo = info;
-        std::string shown = "name";
-        if (p->vendorId || p->productId || p->serialNumber)
-            shown += ", numbers";
-        if (p->week || p->year)
-            shown += ", date";
-        if (f.valid)
-            shown += ", EDID";
-        b.invent("display \"" + x.name +
-                 "\": only system_profiler describes it, so its CoreDisplay answer is inferred "
-                 "from what system_profiler shows (" +
-                 shown + ")");
-        placed.push_back(x);
-    }
-
-    // Sizes, scale, refresh, flags.
-    for (Placed& x : placed) {
-        const std::string which = "display \"" + x.name + "\"";
-        if (x.p) {
-            const ProfiledDisplay& p = *x.p;
-            const uint32_t pw = p.pixelWidth ? p.pixelWidth : static_cast<uint32_t>(x.d.width);
-            const uint32_t ph = p.pixelHeight ? p.pixelHeight : static_cast<uint32_t>(x.d.height);
-            uint32_t w = p.pointWidth ? p.pointWidth : pw;
-            uint32_t h = p.pointHeight ? p.pointHeight : ph;
-            if (!p.pointWidth && p.retina && pw > 0) {
-                w = pw / 2;
-                h = ph / 2;
-                b.invent(which +
-                         ": system_profiler shows no \"UI Looks like\"; its Retina panel "
-                         "is taken at half its pixels, " +
-                         std::to_string(w) + " x " + std::to_string(h) + " points");
-                x.modeInferred = true;
-            } else if (!p.pointWidth && pw > 0) {
-                b.invent(which + ": system_profiler shows no \"UI Looks like\"; its mode is " +
-                         "taken as its resolution at scale 1, " + std::to_string(w) + " x " +
-                         std::to_string(h) + " points");
-                x.modeInferred = true;
-            }
-            // AppKit's backing scale is 2 for every HiDPI mode, also the
-            // scaled ones ("1440 x 900" on a 2560 x 1600 panel).
-            const bool hiDpi = w > 0 && pw * 2 >= w * 3;
-            x.d.width = w;
-            x.d.height = h;
-            x.d.mode->pixelWidth = hiDpi ? w * 2 : w;
-            x.d.mode->pixelHeight = hiDpi ? h * 2 : h;
-            if (p.refreshRate > 0)
-                x.d.mode->refreshRate = p.refreshRate;
-            x.d.isMain = p.main.value_or(false);
-            x.d.inMirrorSet = p.mirror.value_or(false);
-            x.d.rotation = p.rotation.value_or(0);
-            if (p.displayId)
-                x.d.id = *p.displayId;
-            if (!p.pointWidth && !p.pixelWidth && w > 0) {
-                b.invent(which + ": system_profiler shows no resolution; " + std::to_string(w) +
-                         " x " + std::to_string(h) + " taken from " + x.layoutSource);
-                x.modeInferred = true;
-            }
-        } else if (x.d.width > 0 && x.d.height > 0) {
-            x.modeInferred = true;
-            b.invent(which + ": its current mode is taken as " + x.layoutSource + ", " +
-                     std::to_string(static_cast<uint32_t>(x.d.width)) + " x " +
-                     std::to_string(static_cast<uint32_t>(x.d.height)) + " points at scale 1" +
-                     (x.d.mode->refreshRate > 0 ? ", " + hz(x.d.mode->refreshRate) + " Hz" : "") +
-                     " (no system_profiler output was given)");
-        }
-        if (x.d.width <= 0 || x.d.height <= 0) {
-            x.d.width = 1920;
-            x.d.height = 1080;
-            b.invent(which + ": its size is not in the dumps; 1920 x 1080 points made up");
-            addInference(&x.d.inferred, "Bounds", "size");
-            x.modeInferred = true;
-        }
-        if (x.d.mode->refreshRate <= 0) {
-            x.d.mode->refreshRate = 60;
-            b.invent(which + ": its refresh rate is not in the dumps; 60 Hz made up");
-            addInference(&x.d.inferred, "Mode", "refresh");
-        }
-        if (x.modeInferred) {
-            addInference(&x.d.inferred, "Bounds", "size");
-            addInference(&x.d.inferred, "Mode", "mode");
-        }
-    }
-
-    // The main display: system_profiler's, else the first built-in, else the first.
-    size_t main = placed.size();
-    for (size_t i = 0; i < placed.size(); ++i)
-        if (placed[i].d.isMain && main == placed.size())
-            main = i;
-    if (main == placed.size()) {
-        for (size_t i = 0; i < placed.size() && main == placed.size(); ++i)
-            if (placed[i].builtin)
-                main = i;
-        const bool builtin = main != placed.size();
-        if (!builtin)
-            main = 0;
-        b.invent("display \"" + placed[main].name + "\" is taken as the main display: it is the " +
-                 (builtin ? "first built-in one" : "first one") +
-                 (profiled.empty() ? " (no system_profiler output was given)"
-                                   : " (system_profiler marks no main display)"));
-        for (Placed& x : placed)
-            addInference(&x.d.inferred, "IsMain", "main");
-    }
-    for (size_t i = 0; i < placed.size(); ++i)
-        placed[i].d.isMain = i == main;
-    // CoreGraphics lists the main display first.
-    std::stable_partition(placed.begin(), placed.end(), [](const Placed& x) { return x.d.isMain; });
-
-    // Left to right from the main display at the origin: no dump shows the
-    // desktop arrangement.
-    double x0 = 0;
-    for (Placed& x : placed) {
-        x.d.x = x0;
-        x.d.y = 0;
-        x0 += x.d.width;
-    }
-    if (placed.size() > 1) {
-        b.invent("the displays are placed left to right from the main display at 0,0: no dump "
-                 "shows the desktop arrangement");
-        for (Placed& x : placed)
-            addInference(&x.d.inferred, "Bounds", "layout");
-    }
-
-    // Display IDs: system_profiler's, else the smallest unused, in order.
-    bool madeUp = false;
-    for (size_t i = 0; i < placed.size(); ++i) {
-        auto used = [&](uint32_t id, size_t before) {
-            for (size_t j = 0; j < before; ++j)
-                if (placed[j].d.id == id)
-                    return true;
-            return false;
-        };
-        if (placed[i].d.id != 0 && !used(placed[i].d.id, i))
-            continue;
-        uint32_t id = 1;
-        while (used(id, placed.size()))
-            ++id;
-        placed[i].d.id = id;
-        placed[i].idInferred = true;
-        addInference(&placed[i].d.inferred, "ID", "displayId");
-        madeUp = true;
-    }
-    if (madeUp)
-        b.invent("CoreGraphics display IDs made up in the order above (the dumps hold none)");
-
-    for (Placed& x : placed) {
-        Screen s;
-        s.screenNumber = x.d.id;
-        s.backingScaleFactor =
-            x.d.mode->pixelWidth && x.d.width > 0 ? x.d.mode->pixelWidth / x.d.width : 1.0;
-        if (x.idInferred)
-            addInference(&s.inferred, "ScreenNumber", "displayId");
-        if (x.modeInferred)
-            addInference(&s.inferred, "BackingScaleFactor", "scale");
-        report.world.screens.push_back(s);
-        report.world.displays.push_back(std::move(x.d));
-    }
+    if (!displaysFound(files, b, profiled, error))
+        return false;
+    detail::layOutDisplays(b.monitors, profiled, &report);
     report.world.source = "dump";
     for (const std::string& w : report.warnings)
         report.world.partial += (report.world.partial.empty() ? "" : "; ") + w;
