@@ -1,6 +1,6 @@
-// CoreGraphics display services and CoreVideo display links.
+// CoreGraphics display services.
 #include <ColorSync/ColorSync.h>
-#include <CoreVideo/CoreVideo.h>
+#include <CoreGraphics/CoreGraphics.h>
 #include <macsim/testing.h>
 
 #include <vector>
@@ -66,28 +66,6 @@ TEST_F(DisplayServices, ModesAreOwnedByTheCaller)
     EXPECT_EQ(CGDisplayCopyDisplayMode(2), nullptr);
     macsim::setFault(macsim::Fault::CopyDisplayMode);
     EXPECT_EQ(CGDisplayCopyDisplayMode(69733378), nullptr);
-}
-
-TEST_F(DisplayServices, DisplayLinkGivesTheNominalPeriod)
-{
-    CVDisplayLinkRef link = nullptr;
-    ASSERT_EQ(CVDisplayLinkCreateWithCGDisplay(2, &link), kCVReturnSuccess);
-    CVTime t = CVDisplayLinkGetNominalOutputVideoRefreshPeriod(link);
-    EXPECT_EQ(t.timeValue, 1001);
-    EXPECT_EQ(t.timeScale, 60000);
-    EXPECT_EQ(t.flags & kCVTimeIsIndefinite, 0);
-    EXPECT_EQ(macsim::liveCounts().displayLinks, 1);
-    CVDisplayLinkRelease(link);
-
-    macsim::world().displays[1].link->flags = kCVTimeIsIndefinite;
-    ASSERT_EQ(CVDisplayLinkCreateWithCGDisplay(2, &link), kCVReturnSuccess);
-    EXPECT_NE(CVDisplayLinkGetNominalOutputVideoRefreshPeriod(link).flags & kCVTimeIsIndefinite, 0);
-    CVDisplayLinkRelease(link);
-
-    link = nullptr;
-    macsim::setFault(macsim::Fault::DisplayLinkCreate);
-    EXPECT_NE(CVDisplayLinkCreateWithCGDisplay(2, &link), kCVReturnSuccess);
-    EXPECT_EQ(link, nullptr);
 }
 
 TEST_F(DisplayServices, GammaTablesRoundTripAndStartAsIdentity)

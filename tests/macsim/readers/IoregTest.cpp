@@ -1,4 +1,6 @@
-// The ioreg text reader: syntax, errors, and the real dumps when present.
+// The ioreg text reader: syntax, errors, the shapes real dumps come in (cut
+// trees, hex dumps, grep output, pastes, cut dumps), and the real dumps when
+// present.
 #include <macsim/dumps.h>
 #include <macsim/macsim.h>
 
@@ -8,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,6 +208,131 @@ TEST(RealDumpsDetail, XmlFragmentParsesAsAPropertyList)
     EXPECT_EQ(product->find("ProductID")->intValue(), 19922);
     EXPECT_EQ(product->find("SerialNumber")->intValue(), 16843009);
     EXPECT_EQ(product->find("AlphanumericSerialNumber")->text(), "");
+}
+
+// ---- the shapes of real dumps ----
+
+TEST(IoregTextShapes, InheritanceChainGivesClassAndSuperclasses)
+{
+    const std::string text =
+        "+-o display0  <class IORegistryEntry:IOService:IODisplayConnect, id 0x1000050e8>\n"
+        "  | {\n  | }\n";
+    std::vector<macsim::Service> services;
+    std::string error;
+    ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(services[0].className, "IODisplayConnect");
+    EXPECT_EQ(services[0].superclasses, (std::vector<std::string>{"IORegistryEntry", "IOService"}));
+}
+
+TEST(IoregTextShapes, WholeRegistryPathsLeaveOutRootAndThePlatformDevice)
+{
+    const std::string text =
+        "+-o Root  <class IORegistryEntry, id 0x100000100>\n"
+        "  +-o MacBookPro15,1  <class IOPlatformExpertDevice, id 0x10000010f>\n"
+        "    +-o AppleACPIPlatformExpert  <class AppleACPIPlatformExpert>\n"
+        "      +-o display0  <class IODisplayConnect>\n";
+    std::vector<macsim::Service> services;
+    std::string error;
+    ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
+    ASSERT_EQ(services.size(), 4u);
+    EXPECT_EQ(services[0].path, "IOService:/");
+    EXPECT_EQ(services[1].path, "IOService:/");
+    EXPECT_EQ(services[3].path, "IOService:/AppleACPIPlatformExpert/display0");
+}
+
+TEST(IoregTextShapes, ACutOutTreeStartsAtItsFirstNode)
+{
+    // Lines cut out of a deep tree: the first node line sets depth 0.
+    const std::string text = "    | |   | +-o AppleCLCD2  <class AppleCLCD2, id 0x10000031b>\n"
+                             "    | |   |   |   \"IOClass\" = \"AppleCLCD2\"\n";
+    std::vector<macsim::Service> services;
+    std::string error;
+    ASSERT_TRUE(macsim::servicesFromIoreg(text, &services, &error)) << error;
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(services[0].path, "IOService:/AppleCLCD2");
+    EXPECT_EQ(services[0].properties.find("IOClass")->text(), "AppleCLCD2");
+}
+
+TEST(IoregTextShapes, HexDumpFormOfDataBelowItsKey)
+{
+    const std::string text = "+-o AppleDisplay  <class AppleDisplay>\n"
+                             "    {\n"
+                             "      \"DisplayProductID\" = 2656\n"
+                             "      \"IODisplayEDID\" = \n"
+                             "        00000000: 00 FF FF FF FF FF FF 00 4C 2D 60 0A ........L-`.\n"
+                             "      \"DisplayVendorID\" = 19501\n"
+                             "    }\n";
+    Value nodes;
+    std::string error;
+    ASSERT_TRUE(macsim::parseIoregText(text, &nodes, &error)) << error;
+    const Value& props = *nodes.items()[0].find("Properties");
+    EXPECT_EQ(
+        props.find("IODisplayEDID")->bytes(),
+        (std::vector<uint8_t>{0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x4C, 0x2D, 0x60, 0x0A}));
+    EXPECT_EQ(props.find("DisplayVendorID")->intValue(), 19501);
+
+    EXPECT_FALSE(macsim::parseIoregText("{\n  \"a\" = \n  \"b\" = 1\n}", &nodes, &error));
+    EXPECT_NE(error.find("hex-dump"), std::string::npos) << error;
+}
+
+TEST(IoregTextShapes, GrepOutputOfSeveralServicesGivesOneNodeEach)
+{
+    // `ioreg -lw0 | grep IODisplayEDID`: the same key again is the next service.
+    const std::string text = "```\n$ ioreg -lw0 | grep IODisplayEDID\n\n"
+                             "    | |   \"IODisplayEDID\" = <00ff>\n"
+                             "    | |   \"IODisplayEDID\" = <0102>\n```\nsome words after\n";
+    Value nodes;
+    std::string error;
+    ASSERT_TRUE(macsim::parseIoregText(text, &nodes, &error)) << error;
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes.items()[1].find("Properties")->find("IODisplayEDID")->bytes(),
+              (std::vector<uint8_t>{1, 2}));
+}
+
+TEST(IoregTextShapes, MarkdownFencesAndWordsAroundThemAreIgnored)
+{
+    const std::string text = "  3. `ioreg -l | grep EDID`\n```text\n\"a\" = 1\n```\nThanks!\n";
+    Value nodes;
+    std::string error;
+    ASSERT_TRUE(macsim::parseIoregText(text, &nodes, &error)) << error;
+    EXPECT_EQ(nodes.items()[0].find("Properties")->find("a")->intValue(), 1);
+    // A fence running straight into the dump keeps the dump.
+    ASSERT_TRUE(macsim::parseIoregText("```    | |   \"b\" = 2\n", &nodes, &error)) << error;
+    EXPECT_EQ(nodes.items()[0].find("Properties")->find("b")->intValue(), 2);
+}
+
+TEST(IoregTextShapes, ACutDumpKeepsItsCompleteNodesWithAWarning)
+{
+    const struct {
+        const char* text;
+        size_t nodes;
+    } cases[] = {
+        {"\"a\" = 1\n\"a\" = {\"x\"=", 1},
+        {"\"a\" = 1\n\"a\" = \"unterminated\n", 1},
+        {"+-o A  <class A>\n  {\n    \"k\" = 1\n  }\n+-o B  <class B>\n  {\n    \"k\" = (1,", 1},
+        // The paste starts inside a property block.
+        {"    \"x\" = 1\n  }\n+-o C  <class C>\n", 1},
+    };
+    for (const auto& c : cases) {
+        Value nodes;
+        std::string error, warning;
+        ASSERT_TRUE(macsim::readIoregText(c.text, &nodes, &error, &warning)) << c.text << error;
+        EXPECT_EQ(nodes.size(), c.nodes) << c.text;
+        EXPECT_FALSE(warning.empty()) << c.text;
+        // Without room for a warning the same text is an error.
+        EXPECT_FALSE(macsim::parseIoregText(c.text, &nodes, &error)) << c.text;
+    }
+    // Cut inside its only node: nothing is left, and the error says it is cut.
+    Value nodes;
+    std::string error, warning;
+    EXPECT_FALSE(
+        macsim::readIoregText("\"DisplayAttributes\" = {\"SupportsSusp", &nodes, &error, &warning));
+    EXPECT_NE(error.find("cut off"), std::string::npos) << error;
+    // Garbage in the middle is no cut.
+    EXPECT_FALSE(
+        macsim::readIoregText("\"a\" = 1\n\"b\" = Maybe\n\"c\" = 2\n", &nodes, &error, &warning));
+    EXPECT_EQ(error.find("cut off"), std::string::npos) << error;
 }
 
 } // namespace
