@@ -15,11 +15,12 @@ build_packages=(
 )
 # The test suite's tools on top: GoogleTest, Google Benchmark, the fuzzing
 # runtime, the lint tools, the JSON Schema validator of the tool's documents,
+# groff for its manual page,
 # the reference decoder, SVG rendering, valgrind,
 # hyperfine, Doxygen, make for the pkg-config example, and the macOS stage's
 # LLVM, libc++ and GNUstep AppKit headers.
 test_packages=(
-  clang libclang-rt-14-dev clang-format-14 clang-tidy-14 python3 python3-jsonschema git
+  clang libclang-rt-14-dev clang-format-14 clang-tidy-14 python3 python3-jsonschema groff-base git
   libgtest-dev libgmock-dev libbenchmark-dev
   edid-decode librsvg2-bin valgrind hyperfine doxygen make
   clang-14 lld-14 llvm-14 libc++-14-dev libc++abi-14-dev libgnustep-gui-dev

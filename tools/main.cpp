@@ -1,7 +1,9 @@
 // main.cpp - the karvo2 command line: parses the arguments and runs one command.
 #include "commands/Commands.h"
+#include "commands/Usage.h"
 #include "report/ScreenReport.h"
 #include "session/AtomicFile.h"
+#include "session/ErrorLine.h"
 #include "session/Session.h"
 #include "session/World.h"
 
@@ -9,6 +11,7 @@
 
 #include "libkarvo2.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -53,7 +56,7 @@ int main(int argc, char** argv)
     GlobalOptions global;
     CLI::Option* worldOption =
         app.add_option("--world", global.worldFiles,
-                       "World file (XML property list, see macsim/README.md), or dumps of one "
+                       "World file (an XML property list, see man karvo2), or dumps of one "
                        "Mac: ioreg text or -a XML, system_profiler SPDisplaysDataType text, "
                        "-xml or -json; repeat to combine the registry of one with the layout "
                        "of another")
@@ -66,6 +69,10 @@ int main(int argc, char** argv)
                        "Write the world, with the command's changes, to this file")
             ->type_name("FILE");
     app.add_flag("--trace", global.trace, "Show the library's enumeration trace on stderr");
+    bool quiet = false;
+    app.add_flag("--quiet", quiet,
+                 "Leave out the notes on stderr (never data, marks, or warnings that change "
+                 "the exit status)");
     app.set_version_flag("--version", versionText, "Print the tool's and the library's versions");
 
     bool json = false;
@@ -173,8 +180,22 @@ int main(int argc, char** argv)
         "profiles, which may name the user. Look through it before you share it.\n"
         "Replay it with: karvo2 --world FILE screens");
 
+    // An unknown command is named with the nearest known one, before the
+    // parser would call it an unexpected argument.
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    std::vector<std::string> commandNames;
+    for (const CLI::App* c : app.get_subcommands([](CLI::App*) { return true; }))
+        commandNames.push_back(c->get_name());
+    const std::string word = commandWord(args, {"--world", "--save"});
+    const bool knownCommand =
+        std::find(commandNames.begin(), commandNames.end(), word) != commandNames.end();
+    if (!word.empty() && !knownCommand) {
+        reportError(unknownCommandMessage(word, commandNames));
+        return kExitError;
+    }
     try {
         app.parse(argc, argv);
+        setQuiet(quiet);
         // On a Mac the tool reads the real displays: there is no world to load,
         // and only capture writes one.
         if (!kSimulatedWorlds && worldOption->count() > 0)
@@ -219,7 +240,8 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        reportError(std::string(e.what()) + " (see karvo2 --help)");
+        // A usage error points to the help of the command it is in.
+        reportError(std::string(e.what()) + helpPointer(knownCommand ? word : std::string()));
         return kExitError;
     }
 
@@ -264,6 +286,10 @@ int main(int argc, char** argv)
                     std::strerror(errno ? errno : EIO));
         return kExitError;
     }
+    // An answer from the demo Mac says so, so that a forgotten --world cannot
+    // pass for a customer's answer (a failure gave no answer).
+    if (status != kExitError && worldIsDemo())
+        reportError("note: no --world given: this is the built-in demo Mac");
     // A dump read only in part answers what it holds, said by its warning
     // line, but is not a success a script may take for a whole Mac; it comes
     // before "no match" too.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check-install.sh PREFIX WORKDIR [BUILD]: holds an installed libkarvo2 to what an
 # application developer is promised. The tree holds exactly the library, its
-# headers and module map, the tool, the CMake package, libkarvo2.pc, the
+# headers and module map, the tool with its manual page and shell completions,
+# the CMake package, libkarvo2.pc, the
 # private macsim and, when it was built, the HTML reference;
 # the three example builds (two with find_package, one with pkg-config)
 # compile against it and run; the version agrees everywhere.
@@ -21,6 +22,10 @@ unexpected=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | 
     -e '^include/libkarvo2/[A-Za-z0-9_]+\.h$' \
     -e '^include/libkarvo2/module\.modulemap$' \
     -e '^share/doc/libkarvo2/[^/]+$' \
+    -e '^share/man/man1/karvo2\.1$' \
+    -e '^share/bash-completion/completions/karvo2$' \
+    -e '^share/zsh/site-functions/_karvo2$' \
+    -e '^share/fish/vendor_completions\.d/karvo2\.fish$' \
     -e '^lib[^/]*(/[^/]+)?/libkarvo2\.so(\.[0-9]+)*$' \
     -e '^lib[^/]*(/[^/]+)?/libkarvo2/libmacsim\.so\.[0-9.]+$' \
     -e '^lib[^/]*(/[^/]+)?/cmake/libkarvo2/libkarvo2(Config|ConfigVersion|Targets|Targets-[a-z]+)\.cmake$' \
@@ -29,6 +34,13 @@ unexpected=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | 
 [ -f "$prefix/include/libkarvo2/libkarvo2.h" ] || fail "libkarvo2.h is not in include/libkarvo2/"
 [ -f "$prefix/include/libkarvo2/libkarvo2_version.h" ] || fail "libkarvo2_version.h is missing"
 [ -f "$prefix/include/libkarvo2/module.modulemap" ] || fail "module.modulemap is missing"
+# The tool's manual page and its completions, where man and the shells look.
+for f in share/man/man1/karvo2.1 share/bash-completion/completions/karvo2 \
+    share/zsh/site-functions/_karvo2 share/fish/vendor_completions.d/karvo2.fish; do
+    [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+bash -c "source '$prefix/share/bash-completion/completions/karvo2' && complete -p karvo2" >/dev/null ||
+    fail "the installed bash completion does not register karvo2"
 # The reference, when the build made it, is in share/doc/libkarvo2/.
 if [ -n "$build" ] && [ -f "$build/docs/html/index.html" ]; then
     [ -f "$prefix/share/doc/libkarvo2/index.html" ] ||

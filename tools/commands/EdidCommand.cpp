@@ -6,6 +6,7 @@
 #include "report/EdidExtensionReport.h"
 #include "report/EdidReport.h"
 #include "report/JsonReport.h"
+#include "session/World.h"
 
 #include <iostream>
 
@@ -34,7 +35,18 @@ int runEdid(const std::vector<std::string>& files, bool json)
             continue;
         }
         stdinRead = stdinRead || file == "-";
-        if (!readEdidInput(file, &pieces, &error)) {
+        bool appleSilicon = false;
+        if (!readEdidInput(file, &pieces, &error, &appleSilicon)) {
+            // Apple Silicon Macs publish their monitors' facts as display
+            // attributes, which the world commands read, not as EDID bytes.
+            if (appleSilicon)
+                error =
+                    "no EDID: an ioreg dump of Apple Silicon display services, which "
+                    "describe their monitors by DisplayAttributes; " +
+                    std::string(kSimulatedWorlds
+                                    ? "read it with karvo2 --world " +
+                                          (file == "-" ? std::string("FILE") : file) + " screens"
+                                    : "on that Mac, karvo2 screens reads them");
             failed(name, error);
             continue;
         }

@@ -16,9 +16,21 @@ constexpr uint8_t kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 
 } // namespace
 
-bool readEdidInput(const std::string& path, std::vector<EdidPiece>* pieces, std::string* error)
+bool looksLikeAppleSiliconDump(const std::string& text)
+{
+    for (const char* word :
+         {"AppleCLCD2", "IOMobileFramebufferShim", "DisplayAttributes", "ProductAttributes"})
+        if (text.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool readEdidInput(const std::string& path, std::vector<EdidPiece>* pieces, std::string* error,
+                   bool* appleSiliconDump)
 {
     pieces->clear();
+    if (appleSiliconDump)
+        *appleSiliconDump = false;
     std::string text, reason;
     switch (readInputFile(path, kMaxEdidInputBytes, &text, &reason)) {
     case InputFailure::None:
@@ -32,8 +44,13 @@ bool readEdidInput(const std::string& path, std::vector<EdidPiece>* pieces, std:
     }
     std::vector<uint8_t> data(text.begin(), text.end());
     // A binary EDID starts with a zero byte, so it never passes for text.
-    if (looksLikeText(data.data(), data.size()))
-        return readEdidText(reinterpret_cast<const char*>(data.data()), data.size(), pieces, error);
+    if (looksLikeText(data.data(), data.size())) {
+        if (readEdidText(reinterpret_cast<const char*>(data.data()), data.size(), pieces, error))
+            return true;
+        if (appleSiliconDump)
+            *appleSiliconDump = looksLikeAppleSiliconDump(text);
+        return false;
+    }
     pieces->emplace_back();
     pieces->back().bytes = std::move(data);
     return true;

@@ -82,6 +82,13 @@ bool knownMaker(const EdidFacts& f)
     return f.manufacturerId != 0;
 }
 
+bool knownProductId(const EdidFacts& f)
+{
+    // 0 is a product code a maker may give; without a maker it is a record
+    // whose source had no numbers.
+    return f.productId != 0 || f.manufacturerId != 0;
+}
+
 bool knownSerialText(const EdidFacts& f)
 {
     // The library writes a record without serial text as the numeric serial
@@ -187,7 +194,7 @@ nlohmann::ordered_json edidToJson(const EdidFacts& f)
         {"manufacturer", maker ? textOrNull(f.manufacturer) : nullptr},
         {"manufacturerId", maker ? nlohmann::ordered_json(f.manufacturerId) : nullptr},
         {"vendorId", maker ? nlohmann::ordered_json(vendorIdOf(f.manufacturerId)) : nullptr},
-        {"productId", f.productId},
+        {"productId", knownProductId(f) ? nlohmann::ordered_json(f.productId) : nullptr},
         {"serialId", countOrNull(f.serialId)},
         {"serialNumber", knownSerialText(f) ? textOrNull(f.serialNumber) : nullptr},
         {"productName", textOrNull(f.productName)},
@@ -221,7 +228,8 @@ void printEdidText(std::ostream& out, const EdidFacts& f, const std::string& ind
     // Decimal first, as ioreg prints DisplayVendorID and DisplayProductID.
     const uint16_t vendor = vendorIdOf(f.manufacturerId);
     line("vendor id", maker ? std::to_string(vendor) + " (" + hex16(vendor) + ")" : "-");
-    line("product id", std::to_string(f.productId) + " (" + hex16(f.productId) + ")");
+    line("product id",
+         knownProductId(f) ? std::to_string(f.productId) + " (" + hex16(f.productId) + ")" : "-");
     line("serial id", f.serialId ? std::to_string(f.serialId) : "-");
     line("serial number", knownSerialText(f) ? "\"" + printableText(f.serialNumber) + "\"" : "-");
     line("product name", f.productName.empty() ? "-" : "\"" + printableText(f.productName) + "\"");

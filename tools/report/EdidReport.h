@@ -53,6 +53,7 @@ constexpr auto kInvalidUtf8 = nlohmann::ordered_json::error_handler_t::replace;
 // "@@@" for manufacturer ID 0, serial text "00000000" for serial 0, date 0/0);
 // the tool shows them as unknown: "-" in text, null in JSON.
 bool knownMaker(const EdidFacts& facts);
+bool knownProductId(const EdidFacts& facts);
 bool knownSerialText(const EdidFacts& facts);
 bool knownDate(const KaManufactureYear& date);
 bool knownPoint(const ColorPoint& point);

@@ -257,7 +257,7 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
             const bool maker = knownMaker(e);
             monitor.add({index, maker ? printableText(e.manufacturer) : "-",
                          maker ? std::to_string(vendorIdOf(e.manufacturerId)) : "-",
-                         std::to_string(e.productId),
+                         knownProductId(e) ? std::to_string(e.productId) : "-",
                          e.productName.empty() ? "-" : printableText(e.productName),
                          knownSerialText(e) ? printableText(e.serialNumber) : "-",
                          e.preferredResolution.width > 0 && e.preferredResolution.height > 0

@@ -6,8 +6,19 @@
 
 namespace karvo2 {
 
+namespace {
+bool g_quiet = false;
+} // namespace
+
+void setQuiet(bool quiet)
+{
+    g_quiet = quiet;
+}
+
 void reportError(const std::string& message)
 {
+    if (g_quiet && message.rfind("note: ", 0) == 0)
+        return;
     std::string line;
     for (unsigned char c : message) {
         if (c < 0x20 || c == 0x7f) {

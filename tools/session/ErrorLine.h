@@ -9,7 +9,12 @@ namespace karvo2 {
 
 // Prints "karvo2: <message>" as one line on standard error; control
 // characters from arguments or files (a newline in a file name) show as \xNN.
+// With `quiet` set, a message that begins "note: " is left out: notes say
+// what the tool assumed, never data, marks or warnings that change the exit status.
 void reportError(const std::string& message);
+
+// --quiet: drops the notes from then on.
+void setQuiet(bool quiet);
 
 } // namespace karvo2
 

@@ -34,6 +34,10 @@ std::string takeEnvironmentWorld();
 // none (the demo). When MACSIM_WORLD is set, a note says which is shown.
 void chooseWorldFiles(const std::string& environment, std::vector<std::string>* worldFiles);
 
+// Whether the last loadWorlds loaded the built-in demo Mac (no files, on a
+// build without real displays); false on a Mac.
+bool worldIsDemo();
+
 // Whether the last loadWorlds read a dump only in part (it was cut off): the
 // command still answers from what was read, and the tool then exits 2.
 bool worldIsPartial();

@@ -17,6 +17,7 @@ const bool kSimulatedWorlds = true;
 
 namespace {
 bool g_partialWorld = false;
+bool g_demoWorld = false;
 } // namespace
 
 std::string takeEnvironmentWorld()
@@ -53,9 +54,15 @@ bool worldIsPartial()
     return g_partialWorld;
 }
 
+bool worldIsDemo()
+{
+    return g_demoWorld;
+}
+
 bool loadWorlds(const std::vector<std::string>& files, std::string* error)
 {
     g_partialWorld = false;
+    g_demoWorld = files.empty();
     if (files.empty()) {
         buildDemoWorld();
         return true;

@@ -28,6 +28,11 @@ bool worldIsPartial()
     return false;
 }
 
+bool worldIsDemo()
+{
+    return false;
+}
+
 std::vector<std::pair<std::string, std::string>> inferredMembers(uint32_t)
 {
     return {};

@@ -47,7 +47,10 @@ TEST(ToolCapture, ReplayShowsWhatTheCapturedWorldShows)
         const ToolRun capture = runTool(dir, worldArgument(world) + "capture --save capture.plist");
         ASSERT_EQ(capture.status, 0) << capture.err;
         EXPECT_EQ(capture.out.rfind("captured ", 0), 0u) << capture.out;
-        EXPECT_EQ(capture.err, "");
+        // The demo Mac's capture says what it captured.
+        EXPECT_EQ(capture.err,
+                  world.empty() ? "karvo2: note: no --world given: this is the built-in demo Mac\n"
+                                : "");
 
         const ToolRun original = runTool(dir, worldArgument(world) + "screens --json");
         const ToolRun replay = runTool(dir, "--world capture.plist screens --json");

@@ -46,7 +46,7 @@ TEST_F(ToolTest, ErrorsGiveOneLineAndStatusTwo)
     writeText(dir.file("junk.plist"), "<plist><dict><key>");
     expectOneErrorLine(runTool(dir, "--world junk.plist screens"), "cannot load world junk.plist");
     expectOneErrorLine(tool("frobnicate"), "see karvo2 --help");
-    expectOneErrorLine(tool("profile 0 --set a --clear"), "see karvo2 --help");
+    expectOneErrorLine(tool("profile 0 --set a --clear"), "see karvo2 profile --help");
     // Unwritable outputs leave nothing behind.
     expectOneErrorLine(tool("screens --svg no/such/dir/d.svg"), "cannot write no/such/dir/d.svg");
     expectOneErrorLine(tool("profile 0 --set /x.icc --save no/such/w.plist"),

@@ -407,7 +407,7 @@ TEST(ToolDemoWorld, TraceShowsTheEnumeration)
     EXPECT_NE(run.err.find("Screen update begin"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Screen update end, 5 screen(s) detected"), std::string::npos)
         << run.err;
-    EXPECT_TRUE(runTool(dir, "screens").err.empty());
+    EXPECT_TRUE(runTool(dir, "--quiet screens").err.empty());
 }
 
 } // namespace

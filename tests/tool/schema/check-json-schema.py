@@ -63,6 +63,7 @@ if shared:
 examples = os.path.join(src, "examples/karvo2")
 if os.path.isdir(examples):
     worlds += [["--world", w] for w in files_under(examples) if not w.endswith((".bin", ".hex", ".csv"))]
+    edid_files += [f for f in files_under(examples) if f.endswith((".bin", ".hex"))]
 
 failures = []
 checked = 0
