@@ -120,14 +120,19 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s)
                                        ? nlohmann::ordered_json(s.gammaCapacity)
                                        : nlohmann::ordered_json(nullptr)}};
     }
-    // Which of the values above the world made up, and what it cannot know.
+    addInferenceMarks(&j, s);
+    return j;
+}
+
+void addInferenceMarks(nlohmann::ordered_json* j, const ScreenFacts& s)
+{
+    // Which values the world made up, and what it cannot know.
     nlohmann::ordered_json inferred = nlohmann::ordered_json::array();
     for (const auto& i : s.inferred)
         inferred.push_back({{"member", i.first}, {"reason", i.second}});
-    j["inferred"] = std::move(inferred);
-    j["notRecorded"] = s.notRecorded ? nlohmann::ordered_json::array({"gamma", "profile"})
-                                     : nlohmann::ordered_json::array();
-    return j;
+    (*j)["inferred"] = std::move(inferred);
+    (*j)["notRecorded"] = s.notRecorded ? nlohmann::ordered_json::array({"gamma", "profile"})
+                                        : nlohmann::ordered_json::array();
 }
 
 nlohmann::ordered_json profileToJson(bool supported, const std::string& path,

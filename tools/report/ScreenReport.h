@@ -74,6 +74,10 @@ std::string sourceOfRecord(bool hasEdid, const EdidFacts& edid, uint32_t display
                            const std::string& location, const EnumerationEvidence& evidence);
 
 nlohmann::ordered_json screenToJson(const ScreenFacts& s);
+// Adds "inferred" (member and reason of each value the world made up) and
+// "notRecorded" ("gamma", "profile" for a world from dumps) to a command's
+// JSON about screen `s`.
+void addInferenceMarks(nlohmann::ordered_json* j, const ScreenFacts& s);
 // {"supported", "path", "origin"}: the path (as given) and origin null when empty.
 nlohmann::ordered_json profileToJson(bool supported, const std::string& path,
                                      const std::string& origin);

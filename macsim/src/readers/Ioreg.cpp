@@ -449,6 +449,13 @@ struct Parser {
                     return cutAtEnd(out, cutNote, true, "its last node is left out");
                 continue;
             }
+            if (peek() == '}' && !sawNodeLine && bareEntries &&
+                text.find("+-o", pos) == std::string::npos) {
+                // A grep excerpt's context line: the end of the block the
+                // lines above come from. They stay that service's.
+                ++pos;
+                continue;
+            }
             if (peek() == '}' && !sawNodeLine && bareEntries) {
                 // The paste starts inside a node's property block: the lines
                 // before this brace belong to a node whose head is missing.

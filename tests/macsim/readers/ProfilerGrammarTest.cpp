@@ -472,6 +472,11 @@ TEST(IoregExcerpts, GrepSeparatorsAndBareEdidLines)
          "    | |   \"IODisplayEDID\" = <" + edid + ">\n--\n    | |   \"IODisplayEDID\" = <" +
              edid + ">\n",
          2},
+        {"context lines and the end of a block",
+         "    | |   \"DisplayVendorID\" = 4268\n    | |   \"IODisplayEDID\" = <" + edid +
+             ">\n--\n    | |   \"DisplayVendorID\" = 4268\n    | |   \"IODisplayEDID\" = <" + edid +
+             ">\n    | |   }\n",
+         2},
         {"bare hex after the command",
          "```$ ioreg -lw0 -r -c \"IODisplayConnect\" | grep "
          "IODisplayEDID\n" +

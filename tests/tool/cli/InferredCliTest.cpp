@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <string>
 
 using nlohmann::json;
@@ -146,6 +147,36 @@ TEST(ToolInferred, AWorldFileGivesOnlyKnownReasons)
     writeText(dir.file("s.plist"), "<plist version=\"1.0\"><dict><key>Source</key>"
                                    "<string>guess</string></dict></plist>");
     expectOneToolError(runTool(dir, "--world s.plist screens"), "\"guess\" is not a source");
+}
+
+TEST(ToolMacsimWorld, WorldBeatsMacsimWorldWhichBeatsTheDemo)
+{
+    ScratchDir dir;
+    writeText(dir.file("sp.txt"), ka_fixtures::kProfilerText);
+    writeText(dir.file("one.txt"), "Displays:\niMac:\n  Resolution:\t2560 x 1440\n"
+                                   "  Mirror:\tOff\n");
+    const std::string demo = runTool(dir, "screens --json").out;
+    setenv("MACSIM_WORLD", dir.file("sp.txt").c_str(), 1);
+    const ToolRun fromEnvironment = runTool(dir, "screens --json");
+    const ToolRun fromWorld = runTool(dir, "--world one.txt screens --json");
+    setenv("MACSIM_WORLD", dir.file("missing.txt").c_str(), 1);
+    const ToolRun missing = runTool(dir, "screens");
+    unsetenv("MACSIM_WORLD");
+
+    ASSERT_EQ(fromEnvironment.status, 0) << fromEnvironment.err;
+    EXPECT_EQ(json::parse(fromEnvironment.out)["screens"].size(), 2u);
+    EXPECT_NE(fromEnvironment.out, demo);
+    EXPECT_NE(fromEnvironment.err.find("karvo2: note: showing the world MACSIM_WORLD names"),
+              std::string::npos)
+        << fromEnvironment.err;
+    ASSERT_EQ(fromWorld.status, 0) << fromWorld.err;
+    EXPECT_EQ(json::parse(fromWorld.out)["screens"].size(), 1u);
+    EXPECT_NE(fromWorld.err.find("karvo2: note: --world is shown; the world MACSIM_WORLD names"),
+              std::string::npos)
+        << fromWorld.err;
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot load world"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("missing.txt"), std::string::npos) << missing.err;
 }
 
 } // namespace
