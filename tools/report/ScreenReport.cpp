@@ -287,7 +287,7 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
     bool anyInferred = false;
     for (const ScreenFacts& s : screens)
         anyInferred = anyInferred || !s.inferred.empty();
-    if (anyInferred)
+    if (legend && anyInferred)
         out << wrapText(kInferredLegend, width);
     out << '\n';
     monitor.print(out, width);

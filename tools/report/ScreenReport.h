@@ -84,7 +84,8 @@ nlohmann::ordered_json profileToJson(bool supported, const std::string& path,
 // The four tables (geometry, monitor, gamma and profile, location), each line
 // within `width` (see outputWidth()); with `legend` (a terminal: piped text is
 // data), under the monitor table when any screen has a record, the legend of
-// its columns.
+// its columns, and under the geometry table, when a cell is marked "~" as
+// inferred, what the mark means (the marks stay in piped text).
 void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens, size_t width,
                        bool legend);
 

@@ -3,6 +3,7 @@
 // dashed arrangement in SVG), says what a dump cannot record (gamma, profile),
 // and keeps both, with a cut dump's warning, through `import --save`.
 #include "ProfilerFixtures.h"
+#include "cli/ToolFixture.h"
 #include "cli/ToolRunner.h"
 
 #include <gtest/gtest.h>
@@ -83,10 +84,15 @@ TEST(ToolInferred, TablesMarkInferredCellsAndProfileAndGammaSaySo)
     writeText(dir.file("sp.txt"), ka_fixtures::kProfilerText);
     const ToolRun table = runTool(dir, "--world sp.txt screens");
     ASSERT_EQ(table.status, 0) << table.err;
-    // Piped output keeps the marks and the legend.
+    // Piped output keeps the marks; the legend is for a terminal only.
     EXPECT_NE(table.out.find("~(0, 0) 1280x800"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("~(1280, 0) 2560x1440"), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find("~: inferred"), std::string::npos) << table.out;
+    EXPECT_EQ(table.out.find("~: inferred"), std::string::npos) << table.out;
+    const std::optional<std::string> shown = runOnTerminal(dir, 300, "--world sp.txt screens");
+    if (shown) {
+        EXPECT_NE(shown->find("~(0, 0) 1280x800"), std::string::npos) << *shown;
+        EXPECT_LT(shown->find("~: inferred"), shown->find("#  maker")) << *shown;
+    }
     EXPECT_NE(table.out.find("not recorded"), std::string::npos) << table.out;
 
     const ToolRun profile = runTool(dir, "--world sp.txt profile 1");
