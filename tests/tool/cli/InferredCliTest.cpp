@@ -88,6 +88,11 @@ TEST(ToolInferred, TablesMarkInferredCellsAndProfileAndGammaSaySo)
     EXPECT_NE(table.out.find("~(0, 0) 1280x800"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("~(1280, 0) 2560x1440"), std::string::npos) << table.out;
     EXPECT_EQ(table.out.find("~: inferred"), std::string::npos) << table.out;
+    // --quiet drops the notes, never the marks.
+    const ToolRun quiet = runTool(dir, "--quiet --world sp.txt screens");
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_TRUE(quiet.err.empty()) << quiet.err;
+    EXPECT_EQ(quiet.out, table.out);
     const std::optional<std::string> shown = runOnTerminal(dir, 300, "--world sp.txt screens");
     if (shown) {
         EXPECT_NE(shown->find("~(0, 0) 1280x800"), std::string::npos) << *shown;
