@@ -40,6 +40,22 @@ TEST_F(ToolTest, UnknownCommandNamesItselfAndTheNearestCommand)
     }
 }
 
+// The help names what is installed: the manual page, not the source tree's macsim/README.md.
+TEST_F(ToolTest, HelpPointsToTheManualPage)
+{
+    const ToolRun top = tool("--help");
+    EXPECT_NE(top.out.find("see man karvo2"), std::string::npos) << top.out;
+    for (const char* args :
+         {"--help", "screens --help", "find --help", "profile --help", "gamma --help",
+          "gamut --help", "edid --help", "import --help", "capture --help"}) {
+        const ToolRun run = tool(args);
+        EXPECT_EQ(run.status, 0) << args;
+        EXPECT_EQ(run.out.find("macsim/README"), std::string::npos) << args << "\n" << run.out;
+    }
+    // find's help says what its statuses mean.
+    EXPECT_NE(tool("find --help").out.find("1 when none does"), std::string::npos);
+}
+
 TEST_F(ToolTest, UsageErrorsPointToTheCommandsOwnHelp)
 {
     const struct {

@@ -48,3 +48,31 @@ TEST(TextTable, WrapsNotesAtSpaces)
     for (const Case& c : cases)
         EXPECT_EQ(wrapText(c.text, c.width), c.lines) << c.text << " in " << c.width;
 }
+
+// On a narrow terminal free text gives way first, then the other values; an
+// identifier never, even when the line stays too wide.
+TEST(TextTable, CutsFreeTextFirstAndNeverAnIdentifier)
+{
+    struct Case {
+        size_t width;
+        std::string line; // the data line printed
+    };
+    const Case cases[] = {
+        {80, "0x00000001  IOService:/a/long/path/to/a/display  1920x1080"},
+        {40, "0x00000001  IOService:/a/l...  1920x1080"},
+        {30, "0x00000001  IOSe...  1920x1080"},
+        {20, "0x00000001  I...  1..."},
+        {10, "0x00000001  I...  1..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        TextTable table({"display", "location", "pixels"});
+        table.setCut(0, TextTable::Cut::Never);
+        table.setCut(1, TextTable::Cut::FreeText);
+        table.add({"0x00000001", "IOService:/a/long/path/to/a/display", "1920x1080"});
+        std::ostringstream out;
+        table.print(out, c.width);
+        const std::string text = out.str();
+        EXPECT_EQ(text.substr(text.find('\n') + 1), c.line + "\n") << text;
+    }
+}
