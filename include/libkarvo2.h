@@ -65,8 +65,10 @@
 /** @defgroup ka_appkit_rule The AppKit rule
  * What holds for every call that asks AppKit.
  * AppKit documents NSScreen for the main thread. The library's AppKit-backed
- * calls (KaFindScreens(), which asks AppKit for each screen's scale and colour
- * depth, and KaObjcScreenGetScreenScale() and KaObjcScreenGetScreenColorDepth())
+ * calls (KaFindScreens(), which asks AppKit for each screen's scale, colour
+ * depth and localized name; KaGetScreenWorkArea(), KaGetScreenSafeAreaInsets()
+ * and KaGetScreenEdr(); and KaObjcScreenGetScreenScale() and
+ * KaObjcScreenGetScreenColorDepth())
  * may be made on any thread and refuse none, but only answers obtained on the
  * main thread are reliable: elsewhere AppKit's screen list may be out of
  * date or lack the display, and a display that no screen shows gets the
@@ -836,6 +838,179 @@ typedef struct KaEdidTile {
  * @ref ka_rule_record "The record rule"; a record lent by a screen also the
  * reader rule. */
 KA_EXPORT KaEdidTile KaGetEdidTile(KaEdid* edid);
+
+/** @} */
+
+/** @defgroup ka_screen_details Modes, work area, dynamic range and identity
+ * What a windowing or colour-managed application asks about a screen beyond
+ * its record: the display modes and the current one, the work area without
+ * the menu bar and the Dock, the safe area beside a camera housing, the
+ * extended dynamic range headroom, the physical size the system reports,
+ * whether the panel is built in, the display's UUID and the name the system
+ * shows, and lookups by UUID and by display identifier.
+ *
+ * What is read when:
+ * - KaFindScreens() captures, and keeps with the list, the modes and the
+ *   current mode, the UUID, the built-in flag, the physical size and the
+ *   localized name. They describe the screen as it was then and live exactly
+ *   as long as its handle: a mode change shows after the next KaFindScreens().
+ * - KaGetScreenWorkArea(), KaGetScreenSafeAreaInsets() and KaGetScreenEdr()
+ *   ask AppKit on every call, because the Dock, the menu bar and the headroom
+ *   change without any reconfiguration of the displays.
+ *
+ * Neutral result (@ref ka_failures): a null handle gives zeros, a count of 0,
+ * false or null (KaGetScreenEdr(): all zero with known 0). A screen whose
+ * system object cannot answer (a display that went away, or a property the
+ * running macOS does not have) gives the same, except KaGetScreenEdr(), which
+ * then gives current 1.0, potential 1.0, reference 0.0 with every known bit
+ * clear. The texts follow @ref ka_text_outputs.
+ *
+ * @par Threads
+ * The captured values and both lookups follow the reader rule (@ref
+ * ka_rule_readers). The three live reads follow it too, and ask AppKit, so
+ * the AppKit rule (@ref ka_appkit_rule) applies: reliable on the main thread
+ * only.
+ * @{ */
+
+/** Bits of KaDisplayMode.flags. */
+#define KA_MODE_USABLE_FOR_DESKTOP 0x01u /**< CGDisplayModeIsUsableForDesktopGUI */
+#define KA_MODE_NATIVE 0x02u             /**< the mode's I/O flags say native */
+#define KA_MODE_DEFAULT 0x04u            /**< the mode's I/O flags say default */
+#define KA_MODE_INTERLACED 0x08u         /**< the mode's I/O flags say interlaced */
+#define KA_MODE_STRETCHED 0x10u          /**< the mode's I/O flags say stretched */
+#define KA_MODE_CURRENT 0x20u            /**< equal to the current mode in every field */
+
+/** One display mode, as CoreGraphics describes it. */
+typedef struct KaDisplayMode {
+    KaSize size;           /**< Desktop units (points). */
+    KaSize pixelSize;      /**< Device pixels; size x 2 for a HiDPI mode. */
+    double refreshRate;    /**< Hz as the system reports it; 0.0 when it reports none (many built-in panels). */
+    uint32_t bitsPerPixel; /**< The R, G and B bits of the pixel encoding (24, 30, 15); 0 when unknown. */
+    uint32_t flags;        /**< KA_MODE_* */
+    uint32_t ioFlags;      /**< The system's raw mode flags (kDisplayModeValidFlag and so on). */
+    int32_t ioModeId;      /**< The system's mode id. */
+} KaDisplayMode;
+
+/** The number of the screen's display modes, as KaFindScreens() found them;
+ * null: 0.
+ *
+ * The list is the system's list with the HiDPI and other duplicate
+ * low-resolution modes shown (kCGDisplayShowDuplicateLowResolutionModes),
+ * without exact duplicates: two modes with the same size, pixel size,
+ * refresh rate, bits per pixel and flags (KA_MODE_CURRENT aside) count once,
+ * as the first of them in the system's order, with its I/O flags and mode
+ * id. It is sorted: larger pixel area first, then larger pixel width, then
+ * higher refresh rate, then lower scale (pixels per point), then more bits
+ * per pixel, then the system's order.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
+KA_EXPORT uint32_t KaGetScreenModeCount(KaScreen* screen);
+/** The index-th display mode of the list described at KaGetScreenModeCount()
+ * (0 is the first); all zero for a null handle or an index out of range.
+ * KA_MODE_CURRENT marks at most one entry: the first equal to the current
+ * mode in every field.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
+KA_EXPORT KaDisplayMode KaGetScreenModeAtIndex(KaScreen* screen, uint32_t index);
+/** The mode the display showed when KaFindScreens() ran
+ * (CGDisplayCopyDisplayMode), with KA_MODE_CURRENT set; it is given even when
+ * the list holds no entry equal to it, as some displays report. All zero for
+ * a null handle or when the system gave no current mode.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
+KA_EXPORT KaDisplayMode KaGetScreenCurrentMode(KaScreen* screen);
+
+/** Distances in desktop units from the edges of a screen's rectangle. */
+typedef struct KaInsets {
+    int32_t top;    /**< From the top edge, downwards. */
+    int32_t left;   /**< From the left edge, rightwards. */
+    int32_t bottom; /**< From the bottom edge, upwards. */
+    int32_t right;  /**< From the right edge, leftwards. */
+} KaInsets;
+
+/** The part of the screen that windows may use, without the menu bar and the
+ * Dock (NSScreen visibleFrame), read now, in the desktop coordinates of
+ * KaGetScreenBounds(): the Cocoa rectangle is flipped in double precision
+ * with H, the height of the main display's CGDisplayBounds (y = H - (y +
+ * height)), and then x, y, width and height are each rounded to the nearest
+ * integer, halves away from zero, as the bounds are. All four 0 for a null
+ * handle or when AppKit shows no screen for the display.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers) and the AppKit rule (@ref
+ * ka_appkit_rule): reliable on the main thread only. */
+KA_EXPORT KaRect KaGetScreenWorkArea(KaScreen* screen);
+/** The insets that keep content clear of a camera housing (NSScreen
+ * safeAreaInsets, macOS 12 and later), read now and rounded as
+ * KaGetScreenWorkArea() rounds; a notched panel has a top inset. All zero for
+ * a null handle, before macOS 12, and when AppKit shows no screen for the
+ * display.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers) and the AppKit rule (@ref
+ * ka_appkit_rule): reliable on the main thread only. */
+KA_EXPORT KaInsets KaGetScreenSafeAreaInsets(KaScreen* screen);
+
+/** Bits of KaScreenEdr.known. */
+#define KA_EDR_CURRENT_KNOWN 0x1u   /**< current came from the system */
+#define KA_EDR_POTENTIAL_KNOWN 0x2u /**< potential came from the system */
+#define KA_EDR_REFERENCE_KNOWN 0x4u /**< reference came from the system */
+
+/** Extended dynamic range headroom: the largest colour component value the
+ * screen shows, where 1.0 is standard white. */
+typedef struct KaScreenEdr {
+    double current;   /**< The headroom now (maximumExtendedDynamicRangeColorComponentValue); 1.0 when a screen cannot say. It stays 1.0 until some content asks for extended range. */
+    double potential; /**< What the screen could reach (maximumPotential...); 1.0 when a screen cannot say (before macOS 10.15). */
+    double reference; /**< The headroom of a reference preset (maximumReference...); 0.0 when none or unknown. */
+    uint32_t known;   /**< KA_EDR_*_KNOWN: which values the system gave. */
+} KaScreenEdr;
+
+/** The screen's extended dynamic range headroom, read now from its NSScreen.
+ * Null handle: all zero with known 0. A screen that AppKit does not show, or
+ * a value the running macOS lacks: 1.0 / 1.0 / 0.0 for the values it cannot
+ * give, with their known bits clear.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers) and the AppKit rule (@ref
+ * ka_appkit_rule): reliable on the main thread only. */
+KA_EXPORT KaScreenEdr KaGetScreenEdr(KaScreen* screen);
+
+/** The physical size the system reports for the display, in millimetres
+ * (CGDisplayScreenSize), as KaFindScreens() found it. Without an EDID the
+ * system guesses it from the bounds at 72 dpi, and some monitors' EDIDs lie:
+ * compare it with KaGetEdidScreenSize() where both exist. Null: 0.0 x 0.0.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
+KA_EXPORT KaScreenSize KaGetScreenPhysicalSize(KaScreen* screen);
+/** Whether the display is a built-in panel (CGDisplayIsBuiltin), as
+ * KaFindScreens() found it; null: false.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
+KA_EXPORT bool KaIsScreenBuiltin(KaScreen* screen);
+/** The display's UUID (CGDisplayCreateUUIDFromDisplayID), which survives a
+ * restart, as 36 upper-case characters with hyphens, by the size-query rule
+ * of @ref ka_text_outputs (37 bytes with the zero). False when the handle is null or the
+ * system gave none. Two identical monitors can swap UUIDs between starts.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
+KA_EXPORT bool KaGetScreenUuid(KaScreen* screen, char* buffer, uint32_t* size);
+/** The name the system shows for the display ("Built-in Retina Display"),
+ * in UTF-8, by the size-query rule of @ref ka_text_outputs, as
+ * KaFindScreens() found it (NSScreen localizedName, macOS 10.15 and later). False when the handle is
+ * null, before macOS 10.15, and when AppKit showed no screen for the
+ * display.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
+KA_EXPORT bool KaGetScreenLocalizedName(KaScreen* screen, char* buffer, uint32_t* size);
+/** The first screen of the current list, in list order, whose UUID is uuid
+ * (the 36-character hyphenated form, compared without regard to case),
+ * borrowed; null when none is, or uuid is null or not 36 characters long.
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
+KA_EXPORT KaScreen* KaGetScreenForUuid(const char* uuid);
+/** The first screen of the current list, in list order, showing the
+ * CoreGraphics display displayId, borrowed; null when none does (always for
+ * 0, which names no display).
+ * @par Threads
+ * The reader rule (@ref ka_rule_readers). */
+KA_EXPORT KaScreen* KaGetScreenForDisplayId(uint32_t displayId);
 
 /** @} */
 

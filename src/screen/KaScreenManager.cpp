@@ -5,6 +5,7 @@
 #include "KaScreen.h"
 #include "KaScreenManagerMac.h"
 #include "KaString.h"
+#include "screen/KaScreenFacts.h"
 #include "screen/KaScreenListLock.h"
 #include "screen/KaScreenManagerInstance.h"
 
@@ -85,6 +86,8 @@ void KaScreenManager::clear()
 {
     const ka::ScreenListLock lock;
     for (KaScreen* screen : m_screens) {
+        // What the side table keeps about the screen dies with it.
+        ka::forgetScreenFacts(screen);
         delete screen;
     }
     m_screens.clear();

@@ -6,6 +6,26 @@
 
 #include <macsim/appkit.h>
 
+#include <utility>
+
+#include "screen/mac/KaCFString.h"
+
+namespace {
+
+const KaScreenEdr kUnknownEdr = {1.0, 1.0, 0.0, 0};
+
+// The body's answer inside an autorelease pool of its own, popped on every
+// path; `fallback` when the body throws.
+template <class Result, class Body> Result inPool(const Result& fallback, const Body& body)
+{
+    void* pool = objc_autoreleasePoolPush();
+    const Result result = ka::guardedCall(fallback, body);
+    objc_autoreleasePoolPop(pool);
+    return result;
+}
+
+} // namespace
+
 CFTypeRef KaObjcScreenGetNSScreen(uint32_t displayId)
 {
     CFArrayRef screens = MacsimNSScreenScreens();
@@ -55,4 +75,75 @@ uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId)
     });
     objc_autoreleasePoolPop(pool);
     return depth;
+}
+
+bool KaObjcScreenGetVisibleFrame(uint32_t displayId, KaObjcRect* frame)
+{
+    return inPool(false, [&] {
+        CFTypeRef screen = KaObjcScreenGetNSScreen(displayId);
+        if (screen == nullptr)
+            return false;
+        const CGRect visible = MacsimNSScreenVisibleFrame(screen);
+        *frame = KaObjcRect{visible.origin.x, visible.origin.y, visible.size.width,
+                            visible.size.height};
+        return true;
+    });
+}
+
+bool KaObjcScreenGetSafeAreaInsets(uint32_t displayId, KaObjcInsets* insets)
+{
+    return inPool(false, [&] {
+        CFTypeRef screen = KaObjcScreenGetNSScreen(displayId);
+        if (screen == nullptr || !MacsimNSScreenRespondsToSelector(screen, "safeAreaInsets"))
+            return false;
+        const MacsimNSEdgeInsets given = MacsimNSScreenSafeAreaInsets(screen);
+        *insets = KaObjcInsets{given.top, given.left, given.bottom, given.right};
+        return true;
+    });
+}
+
+KaScreenEdr KaObjcScreenGetEdr(uint32_t displayId)
+{
+    return inPool(kUnknownEdr, [&] {
+        KaScreenEdr edr = kUnknownEdr;
+        CFTypeRef screen = KaObjcScreenGetNSScreen(displayId);
+        if (screen == nullptr)
+            return edr;
+        if (MacsimNSScreenRespondsToSelector(screen,
+                                             "maximumExtendedDynamicRangeColorComponentValue")) {
+            edr.current = MacsimNSScreenMaximumExtendedDynamicRangeColorComponentValue(screen);
+            edr.known |= KA_EDR_CURRENT_KNOWN;
+        }
+        if (MacsimNSScreenRespondsToSelector(
+                screen, "maximumPotentialExtendedDynamicRangeColorComponentValue")) {
+            edr.potential =
+                MacsimNSScreenMaximumPotentialExtendedDynamicRangeColorComponentValue(screen);
+            edr.known |= KA_EDR_POTENTIAL_KNOWN;
+        }
+        if (MacsimNSScreenRespondsToSelector(
+                screen, "maximumReferenceExtendedDynamicRangeColorComponentValue")) {
+            edr.reference =
+                MacsimNSScreenMaximumReferenceExtendedDynamicRangeColorComponentValue(screen);
+            edr.known |= KA_EDR_REFERENCE_KNOWN;
+        }
+        return edr;
+    });
+}
+
+bool KaObjcScreenGetLocalizedName(uint32_t displayId, std::string* name)
+{
+    return inPool(false, [&] {
+        CFTypeRef screen = KaObjcScreenGetNSScreen(displayId);
+        if (screen == nullptr || !MacsimNSScreenRespondsToSelector(screen, "localizedName"))
+            return false;
+        CFStringRef text = MacsimNSScreenLocalizedName(screen);
+        if (text == nullptr || CFGetTypeID(text) != CFStringGetTypeID())
+            return false;
+        // A name that does not convert is no name, rather than an empty one.
+        std::string converted = KaGetStringFromCFString(text);
+        if (converted.empty() && CFStringGetLength(text) != 0)
+            return false;
+        *name = std::move(converted);
+        return true;
+    });
 }

@@ -6,6 +6,45 @@
 
 #import <AppKit/AppKit.h>
 
+#if defined(__APPLE__)
+#include <objc/message.h>
+#else
+// GNUstep's runtime headers do not declare Apple's dispatch entry points.
+extern "C" void objc_msgSend(void);
+#endif
+
+namespace {
+
+const KaScreenEdr kUnknownEdr = {1.0, 1.0, 0.0, 0};
+
+// Properties newer than the 10.11 deployment target are sent by selector, as
+// plain functions of the types the SDK declares for them, so that the file
+// compiles against SDKs and AppKits that do not declare them and a Mac that
+// lacks them is never sent them.
+CGFloat sendForCGFloat(NSScreen* screen, SEL selector)
+{
+    return reinterpret_cast<CGFloat (*)(id, SEL)>(objc_msgSend)(screen, selector);
+}
+
+id sendForObject(NSScreen* screen, SEL selector)
+{
+    return reinterpret_cast<id (*)(id, SEL)>(objc_msgSend)(screen, selector);
+}
+
+// NSEdgeInsets is four CGFloats; declared here because not every header set
+// has it. On x86-64 a structure of that size comes back in memory, through
+// the _stret entry point; arm64 has only objc_msgSend.
+KaObjcInsets sendForInsets(NSScreen* screen, SEL selector)
+{
+#if defined(__APPLE__) && defined(__x86_64__)
+    return reinterpret_cast<KaObjcInsets (*)(id, SEL)>(objc_msgSend_stret)(screen, selector);
+#else
+    return reinterpret_cast<KaObjcInsets (*)(id, SEL)>(objc_msgSend)(screen, selector);
+#endif
+}
+
+} // namespace
+
 NSScreen* KaObjcScreenGetNSScreen(uint32_t displayId)
 {
     for (NSScreen* screen in [NSScreen screens]) {
@@ -45,5 +84,90 @@ uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId)
                 depth = static_cast<uint32_t>(NSBitsPerPixelFromDepth([screen depth]));
         }
         return depth;
+    });
+}
+
+bool KaObjcScreenGetVisibleFrame(uint32_t displayId, KaObjcRect* frame)
+{
+    return ka::guardedCall(false, [&] {
+        bool found = false;
+        @autoreleasepool {
+            NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
+            if (screen != nil) {
+                const NSRect visible = [screen visibleFrame];
+                *frame = KaObjcRect{visible.origin.x, visible.origin.y, visible.size.width,
+                                    visible.size.height};
+                found = true;
+            }
+        }
+        return found;
+    });
+}
+
+bool KaObjcScreenGetSafeAreaInsets(uint32_t displayId, KaObjcInsets* insets)
+{
+    return ka::guardedCall(false, [&] {
+        bool found = false;
+        @autoreleasepool {
+            NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
+            const SEL selector = @selector(safeAreaInsets);
+            if (screen != nil && [screen respondsToSelector:selector]) {
+                *insets = sendForInsets(screen, selector);
+                found = true;
+            }
+        }
+        return found;
+    });
+}
+
+KaScreenEdr KaObjcScreenGetEdr(uint32_t displayId)
+{
+    return ka::guardedCall(kUnknownEdr, [&] {
+        KaScreenEdr edr = kUnknownEdr;
+        @autoreleasepool {
+            NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
+            if (screen != nil) {
+                const SEL current = @selector(maximumExtendedDynamicRangeColorComponentValue);
+                const SEL potential =
+                    @selector(maximumPotentialExtendedDynamicRangeColorComponentValue);
+                const SEL reference =
+                    @selector(maximumReferenceExtendedDynamicRangeColorComponentValue);
+                if ([screen respondsToSelector:current]) {
+                    edr.current = sendForCGFloat(screen, current);
+                    edr.known |= KA_EDR_CURRENT_KNOWN;
+                }
+                if ([screen respondsToSelector:potential]) {
+                    edr.potential = sendForCGFloat(screen, potential);
+                    edr.known |= KA_EDR_POTENTIAL_KNOWN;
+                }
+                if ([screen respondsToSelector:reference]) {
+                    edr.reference = sendForCGFloat(screen, reference);
+                    edr.known |= KA_EDR_REFERENCE_KNOWN;
+                }
+            }
+        }
+        return edr;
+    });
+}
+
+bool KaObjcScreenGetLocalizedName(uint32_t displayId, std::string* name)
+{
+    return ka::guardedCall(false, [&] {
+        bool found = false;
+        @autoreleasepool {
+            NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
+            const SEL selector = @selector(localizedName);
+            if (screen != nil && [screen respondsToSelector:selector]) {
+                id text = sendForObject(screen, selector);
+                if (text != nil && [text isKindOfClass:[NSString class]]) {
+                    const char* utf8 = [(NSString*)text UTF8String];
+                    if (utf8 != nullptr) {
+                        *name = utf8;
+                        found = true;
+                    }
+                }
+            }
+        }
+        return found;
     });
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <CoreGraphics/CoreGraphics.h>
@@ -18,6 +19,7 @@
 #include "screen/mac/KaCFString.h"
 #include "screen/mac/KaCFValues.h"
 #include "screen/mac/KaMacRounding.h"
+#include "screen/mac/KaScreenMacFacts.h"
 #include "screen/mac/KaServiceSearch.h"
 
 namespace {
@@ -128,8 +130,12 @@ void KaScreenManagerMac::update()
                                                             rotation, edid.release()));
         screen->setPrimary(CGDisplayIsMain(id) != 0);
         screen->setMirroring(CGDisplayIsInMirrorSet(id) != 0);
+        // Modes, identity and name go to the side table, which the list's
+        // clear() empties with the screens.
+        ka::ScreenFacts facts = ka::captureScreenFacts(id);
         append(screen.get());
-        (void)screen.release(); // the list owns it now
+        const KaScreen* listed = screen.release(); // the list owns it now
+        ka::setScreenFacts(listed, std::move(facts));
     }
 
     lock.logf("Screen update end, %d screen(s) detected", static_cast<int>(size()));
