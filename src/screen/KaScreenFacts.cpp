@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <limits>
 #include <new>
-#include <unordered_map>
+#include <map>
 #include <utility>
 
 namespace {
 
-typedef std::unordered_map<const KaScreen*, ka::ScreenFacts> FactsTable;
+// An ordered map holds no memory once its last entry is erased, so an empty
+// list leaves nothing allocated behind.
+typedef std::map<const KaScreen*, ka::ScreenFacts> FactsTable;
 
 FactsTable& table()
 {
@@ -54,7 +56,7 @@ double scaleOf(const KaDisplayMode& mode)
 }
 
 // Larger pixel area, then larger pixel width, higher refresh, lower scale,
-// more bits first; a stable sort keeps the system's order after that.
+// more bits first.
 bool comesBefore(const KaDisplayMode& a, const KaDisplayMode& b)
 {
     if (pixelArea(a) != pixelArea(b))
@@ -109,7 +111,23 @@ std::vector<KaDisplayMode> tidyModes(std::vector<KaDisplayMode> systemModes, boo
         if (!seen)
             modes.push_back(mode);
     }
-    std::stable_sort(modes.begin(), modes.end(), comesBefore);
+    // The system's order breaks ties. std::stable_sort is not used: it asks
+    // for a buffer without throwing and quietly works without one.
+    std::vector<size_t> order(modes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&modes](size_t a, size_t b) {
+        if (comesBefore(modes[a], modes[b]))
+            return true;
+        if (comesBefore(modes[b], modes[a]))
+            return false;
+        return a < b;
+    });
+    std::vector<KaDisplayMode> sorted;
+    sorted.reserve(modes.size());
+    for (const size_t i : order)
+        sorted.push_back(modes[i]);
+    modes.swap(sorted);
     if (hasCurrent) {
         for (KaDisplayMode& mode : modes) {
             if (sameMode(mode, current)) {

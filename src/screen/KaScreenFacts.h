@@ -21,15 +21,14 @@ class KaScreen;
 namespace ka {
 
 // The answers a back end reads from the system when asked, for the values
-// that change without a reconfiguration. Implementations keep no state.
-class LiveScreenQueries {
-public:
-    virtual ~LiveScreenQueries() = default;
+// that change without a reconfiguration: plain functions, so that a back end
+// can keep its table in constant-initialised storage.
+struct LiveScreenQueries {
     // false when the system cannot answer (no AppKit screen for the display).
-    virtual bool workArea(uint32_t displayId, KaRect* area) const = 0;
-    virtual bool safeAreaInsets(uint32_t displayId, KaInsets* insets) const = 0;
+    bool (*workArea)(uint32_t displayId, KaRect* area);
+    bool (*safeAreaInsets)(uint32_t displayId, KaInsets* insets);
     // The EDR values; the neutral 1.0 / 1.0 / 0.0 for what is not known.
-    virtual KaScreenEdr edr(uint32_t displayId) const = 0;
+    KaScreenEdr (*edr)(uint32_t displayId);
 };
 
 struct ScreenFacts {

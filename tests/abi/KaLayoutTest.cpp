@@ -50,7 +50,15 @@ INSTANTIATE_TEST_SUITE_P(
                       KA_FIELD(KaChromaticity, white, 54 * sizeof(double)),
                       KA_FIELD(KaChromaticity, reserved, 72 * sizeof(double)),
                       KA_FIELD(KaManufactureYear, type, 0), KA_FIELD(KaManufactureYear, year, 4),
-                      KA_FIELD(KaManufactureYear, week, 8)));
+                      KA_FIELD(KaManufactureYear, week, 8), KA_FIELD(KaDisplayMode, size, 0),
+                      KA_FIELD(KaDisplayMode, pixelSize, 8),
+                      KA_FIELD(KaDisplayMode, refreshRate, 16),
+                      KA_FIELD(KaDisplayMode, bitsPerPixel, 24), KA_FIELD(KaDisplayMode, flags, 28),
+                      KA_FIELD(KaDisplayMode, ioFlags, 32), KA_FIELD(KaDisplayMode, ioModeId, 36),
+                      KA_FIELD(KaInsets, top, 0), KA_FIELD(KaInsets, left, 4),
+                      KA_FIELD(KaInsets, bottom, 8), KA_FIELD(KaInsets, right, 12),
+                      KA_FIELD(KaScreenEdr, current, 0), KA_FIELD(KaScreenEdr, potential, 8),
+                      KA_FIELD(KaScreenEdr, reference, 16), KA_FIELD(KaScreenEdr, known, 24)));
 
 TEST(ValueTypeSizes, AreExactlyTheirFields)
 {
@@ -65,6 +73,10 @@ TEST(ValueTypeSizes, AreExactlyTheirFields)
     EXPECT_EQ(sizeof(KaChromaticity), 90 * sizeof(double));
     EXPECT_EQ(sizeof(KaManufactureYear), 3 * sizeof(int32_t));
     EXPECT_TRUE((std::is_same<decltype(KaManufactureYear::year), int32_t>::value));
+    EXPECT_EQ(sizeof(KaDisplayMode), 40u);
+    EXPECT_EQ(sizeof(KaInsets), 4 * sizeof(int32_t));
+    // Three doubles and the known bits, padded to the doubles' alignment.
+    EXPECT_EQ(sizeof(KaScreenEdr), 4 * sizeof(double));
 }
 
 TEST(ValueTypeSizes, AreTrivialStandardLayoutTypes)
@@ -74,6 +86,10 @@ TEST(ValueTypeSizes, AreTrivialStandardLayoutTypes)
                 std::is_standard_layout<KaChromaticity>::value);
     EXPECT_TRUE(std::is_trivial<KaManufactureYear>::value &&
                 std::is_standard_layout<KaManufactureYear>::value);
+    EXPECT_TRUE(std::is_trivial<KaDisplayMode>::value &&
+                std::is_standard_layout<KaDisplayMode>::value);
+    EXPECT_TRUE(std::is_trivial<KaInsets>::value && std::is_standard_layout<KaInsets>::value);
+    EXPECT_TRUE(std::is_trivial<KaScreenEdr>::value && std::is_standard_layout<KaScreenEdr>::value);
 }
 
 // The exported classes, field for field in their declared order; library

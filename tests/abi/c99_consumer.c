@@ -8,6 +8,9 @@
 typedef char chromaticity_is_90_doubles[sizeof(KaChromaticity) == 90 * sizeof(double) ? 1 : -1];
 typedef char manufacture_year_is_3_int32[sizeof(KaManufactureYear) == 3 * sizeof(int32_t) ? 1 : -1];
 typedef char rect_is_4_int32[sizeof(KaRect) == 4 * sizeof(int32_t) ? 1 : -1];
+typedef char display_mode_is_40_bytes[sizeof(KaDisplayMode) == 40 ? 1 : -1];
+typedef char insets_is_4_int32[sizeof(KaInsets) == 4 * sizeof(int32_t) ? 1 : -1];
+typedef char edr_is_4_doubles[sizeof(KaScreenEdr) == 4 * sizeof(double) ? 1 : -1];
 
 static int failures = 0;
 
@@ -46,6 +49,12 @@ int main(void)
     check(chromaticity.white.x == 0.0 && chromaticity.reserved.reserved1[5] == 0.0,
           "null EDID chromaticity is zero");
     KaReleaseEdid(NULL);
+    check(KaGetScreenModeCount(NULL) == 0 && KaGetScreenModeAtIndex(NULL, 0).flags == 0,
+          "null screen has no modes");
+    check(KaGetScreenEdr(NULL).known == 0 && KaGetScreenEdr(NULL).current == 0.0,
+          "null screen EDR is all zero");
+    check(!KaGetScreenUuid(NULL, NULL, &size) && size == 5, "null screen UUID untouched");
+    check(KaGetScreenForUuid(NULL) == NULL, "no screen for a null UUID");
 
     if (failures == 0) {
         printf("C99 consumer: all checks passed\n");

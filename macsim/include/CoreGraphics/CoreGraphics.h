@@ -3,13 +3,15 @@
  * the simulated Mac.
  *
  * CGDisplayCopyDisplayMode hands the caller a mode released with
- * CGDisplayModeRelease (or CFRelease). CGDisplayIOServicePort lends a
- * service that CoreGraphics owns: the caller must not release it. */
+ * CGDisplayModeRelease (or CFRelease); CGDisplayCopyAllDisplayModes an array
+ * (CFRelease) that holds its modes. CGDisplayIOServicePort lends a service
+ * that CoreGraphics owns: the caller must not release it. */
 #ifndef MACSIM_COREGRAPHICS_H
 #define MACSIM_COREGRAPHICS_H
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <IOKit/IOKitLib.h>
+#include <stdbool.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -80,6 +82,17 @@ size_t CGDisplayModeGetPixelWidth(CGDisplayModeRef mode);
 size_t CGDisplayModeGetPixelHeight(CGDisplayModeRef mode);
 CGDisplayModeRef CGDisplayModeRetain(CGDisplayModeRef mode);
 void CGDisplayModeRelease(CGDisplayModeRef mode);
+
+/* Key of the options of CGDisplayCopyAllDisplayModes: with kCFBooleanTrue the
+ * list also holds the duplicate low-resolution (HiDPI) modes. */
+extern const CFStringRef kCGDisplayShowDuplicateLowResolutionModes;
+CFArrayRef CGDisplayCopyAllDisplayModes(CGDirectDisplayID display, CFDictionaryRef options);
+uint32_t CGDisplayModeGetIOFlags(CGDisplayModeRef mode);
+int32_t CGDisplayModeGetIODisplayModeID(CGDisplayModeRef mode);
+bool CGDisplayModeIsUsableForDesktopGUI(CGDisplayModeRef mode);
+/* Deprecated since 10.11 without a replacement; the back end looks it up
+ * through the framework loader. The caller releases the string. */
+CFStringRef CGDisplayModeCopyPixelEncoding(CGDisplayModeRef mode);
 
 uint32_t CGDisplayVendorNumber(CGDirectDisplayID display);
 uint32_t CGDisplayModelNumber(CGDirectDisplayID display);

@@ -1,6 +1,12 @@
 // appkit.h - the C++ face of macsim's AppKit: autorelease pools and the
 // NSScreen list, for the C++ twin of the Objective-C AppKit queries.
 //
+// Each NSScreen property is one function. The properties newer than macOS
+// 10.11 exist only where the world says so (World::appKitSelectors): ask
+// MacsimNSScreenRespondsToSelector first, as code for a 10.11 Mac must; a
+// property the screen lacks counts as a misuse (on a Mac: "unrecognized
+// selector sent to instance", an exception) and answers 0 or null.
+//
 // Objects these calls return are autoreleased: they stay valid until the
 // innermost open pool of the calling thread pops and the caller never releases
 // them. Each thread has its own stack of pools, as on a Mac: a pool is popped
@@ -10,6 +16,7 @@
 #define MACSIM_APPKIT_H
 
 #include <CoreFoundation/CoreFoundation.h>
+#include <CoreGraphics/CoreGraphics.h>
 
 typedef long NSInteger;
 typedef int32_t NSWindowDepth;
@@ -33,6 +40,26 @@ CFDictionaryRef MacsimNSScreenDeviceDescription(CFTypeRef screen);
 double MacsimNSScreenBackingScaleFactor(CFTypeRef screen);
 // [screen depth]; 0 for a null or foreign object.
 NSWindowDepth MacsimNSScreenDepth(CFTypeRef screen);
+
+// NSEdgeInsets.
+struct MacsimNSEdgeInsets {
+    CGFloat top, left, bottom, right;
+};
+
+// [screen respondsToSelector:@selector(name)] for an NSScreen property name.
+bool MacsimNSScreenRespondsToSelector(CFTypeRef screen, const char* selectorName);
+// [screen frame] and [screen visibleFrame], Cocoa coordinates; zeros for a
+// null or foreign object.
+CGRect MacsimNSScreenFrame(CFTypeRef screen);
+CGRect MacsimNSScreenVisibleFrame(CFTypeRef screen);
+// [screen safeAreaInsets] (macOS 12).
+MacsimNSEdgeInsets MacsimNSScreenSafeAreaInsets(CFTypeRef screen);
+// The headroom values (current: 10.11; potential and reference: 10.15).
+double MacsimNSScreenMaximumExtendedDynamicRangeColorComponentValue(CFTypeRef screen);
+double MacsimNSScreenMaximumPotentialExtendedDynamicRangeColorComponentValue(CFTypeRef screen);
+double MacsimNSScreenMaximumReferenceExtendedDynamicRangeColorComponentValue(CFTypeRef screen);
+// [screen localizedName] (10.15), autoreleased; null for nil.
+CFStringRef MacsimNSScreenLocalizedName(CFTypeRef screen);
 extern "C" {
 NSInteger NSBitsPerPixelFromDepth(NSWindowDepth depth);
 NSInteger NSBitsPerSampleFromDepth(NSWindowDepth depth);

@@ -113,10 +113,29 @@ private:
 // A readable one-line rendering, for failure messages.
 std::string describe(const Value& v);
 
+// The pixel encoding of an ordinary 8-bit-per-channel mode (IO32BitDirectPixels).
+extern const char* const kPixelEncoding32Bit;
+// Ten bits per channel (kIO30BitDirectPixels).
+extern const char* const kPixelEncoding30Bit;
+
+// One display mode. A display's current mode (Display::mode) and the entries
+// of its mode list (Display::modes) have the same keys; an entry is the
+// current one when it equals the current mode in every key.
 struct DisplayMode {
     double refreshRate = 60.0;
     size_t width = 0, height = 0;           // points; 0 = the bounds' size
     size_t pixelWidth = 0, pixelHeight = 0; // device pixels; 0 = width/height
+    uint32_t ioFlags = 0;                   // CGDisplayModeGetIOFlags
+    int32_t modeId = 0;                     // CGDisplayModeGetIODisplayModeID
+    bool usableForDesktopGUI = true;        // CGDisplayModeIsUsableForDesktopGUI
+    // CGDisplayModeCopyPixelEncoding; none: the call gives NULL.
+    std::optional<std::string> pixelEncoding = std::string(kPixelEncoding32Bit);
+    // Listed only when kCGDisplayShowDuplicateLowResolutionModes is true (the
+    // HiDPI twins and the like). Not a key of the current mode.
+    bool onlyWithDuplicates = false;
+
+    bool operator==(const DisplayMode& other) const;
+    bool operator!=(const DisplayMode& other) const { return !(*this == other); }
 };
 
 struct DisplayLinkPeriod {
@@ -148,7 +167,10 @@ struct Display {
     uint32_t mirrorsDisplay = 0;
     bool isBuiltin = false;
     double rotation = 0;
-    std::optional<DisplayMode> mode;       // none: CGDisplayCopyDisplayMode gives NULL
+    std::optional<DisplayMode> mode; // none: CGDisplayCopyDisplayMode gives NULL
+    // CGDisplayCopyAllDisplayModes in the system's order; empty: the current
+    // mode alone (none when there is no current mode either).
+    std::vector<DisplayMode> modes;
     std::optional<DisplayLinkPeriod> link; // none: CVDisplayLinkCreateWithCGDisplay fails
     uint32_t vendor = 0, model = 0, serial = 0;
     double screenWidthMm = 0, screenHeightMm = 0;
@@ -196,6 +218,11 @@ struct Display {
         mode->refreshRate = hz;
         return *this;
     }
+    // Appends an entry to the mode list; returns it for further settings.
+    DisplayMode& addMode(size_t pointWidth, size_t pointHeight, size_t pixelsWide,
+                         size_t pixelsHigh, double hz, int32_t id = 0);
+    // Makes the mode list entry at index the current mode.
+    Display& currentModeAt(size_t index);
     Display& displayLink(int64_t value, int32_t scale, int32_t flags = 0)
     {
         link = DisplayLinkPeriod{value, scale, flags};
@@ -223,13 +250,41 @@ struct Display {
     std::string effectiveUuid() const;
 };
 
+// A rectangle in Cocoa coordinates: origin at the bottom left of the main
+// display, y growing upwards.
+struct CocoaRect {
+    double x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const CocoaRect& o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+struct EdgeInsets {
+    double top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The three extended dynamic range headroom values of a screen.
+struct ScreenEdr {
+    double current = 1.0;   // maximumExtendedDynamicRangeColorComponentValue
+    double potential = 1.0; // maximumPotentialExtendedDynamicRangeColorComponentValue
+    double reference = 0.0; // maximumReferenceExtendedDynamicRangeColorComponentValue
+};
+
 // What AppKit answers for one NSScreen.
 struct Screen {
     std::optional<uint32_t>
         screenNumber; // none: "NSScreenNumber" absent from the device description
     double backingScaleFactor = 1.0;
-    int32_t depth = 0x208;           // NSWindowDepth
-    std::vector<Inference> inferred; // values above that were inferred, not read
+    int32_t depth = 0x208; // NSWindowDepth
+    // frame; none: the bounds of the display with the screen's number, in
+    // Cocoa coordinates (flipped with the main display's height).
+    std::optional<CocoaRect> frame;
+    std::optional<CocoaRect> visibleFrame; // none: the frame
+    EdgeInsets safeAreaInsets;             // safeAreaInsets (macOS 12)
+    ScreenEdr edr;
+    std::optional<std::string> localizedName; // none: localizedName gives nil
+    std::vector<Inference> inferred;          // values above that were inferred, not read
 
     Screen& number(uint32_t n)
     {
@@ -241,7 +296,41 @@ struct Screen {
         backingScaleFactor = s;
         return *this;
     }
+    Screen& frameAt(double x, double y, double w, double h)
+    {
+        frame = CocoaRect{x, y, w, h};
+        return *this;
+    }
+    Screen& visibleFrameAt(double x, double y, double w, double h)
+    {
+        visibleFrame = CocoaRect{x, y, w, h};
+        return *this;
+    }
+    Screen& insets(double top, double left, double bottom, double right)
+    {
+        safeAreaInsets = EdgeInsets{top, left, bottom, right};
+        return *this;
+    }
+    Screen& headroom(double current, double potential, double reference)
+    {
+        edr = ScreenEdr{current, potential, reference};
+        return *this;
+    }
+    Screen& named(std::string name)
+    {
+        localizedName = std::move(name);
+        return *this;
+    }
 };
+
+// The NSScreen properties newer than macOS 10.11 that macsim knows, with the
+// macOS version that brought each; respondsToSelector: answers for these
+// from World::appKitSelectors, and true for every older one.
+struct AppKitSelector {
+    const char* name;
+    int major, minor;
+};
+const std::vector<AppKitSelector>& newerAppKitSelectors();
 
 // One IOKit registry entry.
 struct Service {
@@ -270,6 +359,7 @@ struct Frameworks {
     bool cgDisplayIOServicePort = true;
     bool coreDisplayImage = true;
     bool coreDisplayInfoFunction = true;
+    bool cgDisplayModeCopyPixelEncoding = true; // deprecated since 10.11, looked up by name
 };
 
 struct World {
@@ -291,6 +381,8 @@ struct World {
     std::string source;
     // Not empty: built from a dump that was cut off; what was lost.
     std::string partial;
+    // Which of newerAppKitSelectors() NSScreen responds to; none: all of them.
+    std::optional<std::vector<std::string>> appKitSelectors;
 
     Display* findDisplay(uint32_t id);
 };
@@ -307,6 +399,10 @@ void reset();
 Display& addDisplay(uint32_t id, double x = 0, double y = 0, double width = 1920,
                     double height = 1080);
 Screen& addScreen(uint32_t screenNumber, double scale = 1.0, int32_t depth = 0x208);
+// Lets NSScreen respond to exactly the newer selectors that macOS major.minor
+// has (10.11: only the current headroom; 10.15: the name and the other two
+// headroom values too; 12: the safe-area insets as well).
+void poseAsMacOS(int major, int minor);
 Service& addService(std::string className, std::string path, Value properties = Value::dict());
 // An Intel monitor: an IODisplayConnect service with an info dictionary holding the EDID and
 // the numbers, a display pointing at it, and an AppKit screen. Returns the display.
@@ -389,9 +485,13 @@ enum class Fault {
     StringGetCString,             // CFStringGetCString fails
     TransferTableGet,             // CGGetDisplayTransferByTable fails
     TransferTableSet,             // CGSetDisplayTransferByTable fails
-    ShortSampleCount, // CGGetDisplayTransferByTable writes and reports fewer entries than asked
-    CoreDisplayInfo,  // CoreDisplay_DisplayCreateInfoDictionary gives NULL
-    RegistryProperty, // IORegistryEntryCreateCFProperty gives NULL
+    ShortSampleCount,    // CGGetDisplayTransferByTable writes and reports fewer entries than asked
+    CoreDisplayInfo,     // CoreDisplay_DisplayCreateInfoDictionary gives NULL
+    RegistryProperty,    // IORegistryEntryCreateCFProperty gives NULL
+    CopyAllDisplayModes, // CGDisplayCopyAllDisplayModes gives NULL
+    PixelEncoding,       // CGDisplayModeCopyPixelEncoding gives NULL
+    LocalizedName,       // NSScreen localizedName gives nil
+    ScreenList,          // NSScreen screens gives an empty array (no NSApplication yet)
 };
 void setFault(Fault fault, bool on = true);
 // Fail only the n-th (1-based) call from now on; 0 clears.

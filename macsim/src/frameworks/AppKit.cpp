@@ -99,7 +99,8 @@ CFArrayRef MacsimNSScreenScreens(void)
     journalCall("NSScreen.screens");
     State& s = state();
     auto* array = create<__CFArray>();
-    for (size_t i = 0; i < s.world.screens.size(); ++i) {
+    const size_t count = shouldFail(Fault::ScreenList) ? 0 : s.world.screens.size();
+    for (size_t i = 0; i < count; ++i) {
         auto* screen = create<MacsimScreenObject>();
         screen->index = i;
         array->values.push_back(screen);
@@ -146,4 +147,163 @@ NSWindowDepth MacsimNSScreenDepth(CFTypeRef screen)
     journalCall("NSScreen.depth");
     const Screen* sc = screenOf(screen, "NSScreen.depth");
     return sc ? sc->depth : 0;
+}
+
+// ---- properties, with the newer ones present only where the world says ----
+
+namespace macsim {
+
+const std::vector<AppKitSelector>& newerAppKitSelectors()
+{
+    static const std::vector<AppKitSelector> selectors = {
+        {"maximumExtendedDynamicRangeColorComponentValue", 10, 11},
+        {"maximumPotentialExtendedDynamicRangeColorComponentValue", 10, 15},
+        {"maximumReferenceExtendedDynamicRangeColorComponentValue", 10, 15},
+        {"localizedName", 10, 15},
+        {"safeAreaInsets", 12, 0},
+    };
+    return selectors;
+}
+
+void poseAsMacOS(int major, int minor)
+{
+    MACSIM_LOCK;
+    std::vector<std::string> present;
+    for (const AppKitSelector& s : newerAppKitSelectors())
+        if (s.major < major || (s.major == major && s.minor <= minor))
+            present.push_back(s.name);
+    state().world.appKitSelectors = present;
+}
+
+} // namespace macsim
+
+static bool isNewerSelector(const std::string& name)
+{
+    for (const AppKitSelector& s : newerAppKitSelectors())
+        if (name == s.name)
+            return true;
+    return false;
+}
+
+static bool respondsTo(const std::string& name)
+{
+    static const char* const older[] = {"screens",           "deviceDescription", "depth",
+                                        "backingScaleFactor", "frame",             "visibleFrame"};
+    for (const char* o : older)
+        if (name == o)
+            return true;
+    if (!isNewerSelector(name))
+        return false;
+    const auto& present = state().world.appKitSelectors;
+    if (!present)
+        return true;
+    for (const std::string& p : *present)
+        if (p == name)
+            return true;
+    return false;
+}
+
+// The screen for a property call; null (with a misuse counted) when the
+// object is not a screen or the world's AppKit lacks the property.
+static const Screen* screenFor(CFTypeRef screen, const char* selector)
+{
+    const std::string what = std::string("NSScreen.") + selector;
+    journalCall(what.c_str());
+    const Screen* sc = screenOf(screen, what.c_str());
+    if (sc && !respondsTo(selector)) {
+        noteMisuse(what + ": unrecognized selector sent to instance (not in this macOS)");
+        return nullptr;
+    }
+    return sc;
+}
+
+static CGRect cgRect(const CocoaRect& r)
+{
+    CGRect out = {{r.x, r.y}, {r.width, r.height}};
+    return out;
+}
+
+// The frame AppKit derives from the display with the screen's number: its
+// bounds flipped with the main display's height.
+static CocoaRect frameOf(const Screen& sc)
+{
+    if (sc.frame)
+        return *sc.frame;
+    const World& w = state().world;
+    const Display* shown = nullptr;
+    for (const Display& d : w.displays)
+        if (sc.screenNumber && d.id == *sc.screenNumber)
+            shown = &d;
+    if (!shown)
+        return CocoaRect{};
+    const CGRect mainBounds = CGDisplayBounds(CGMainDisplayID());
+    return CocoaRect{shown->x, mainBounds.size.height - (shown->y + shown->height), shown->width,
+                     shown->height};
+}
+
+bool MacsimNSScreenRespondsToSelector(CFTypeRef screen, const char* selectorName)
+{
+    MACSIM_LOCK;
+    journalCall("NSScreen.respondsToSelector:", {selectorName ? selectorName : "(null)"});
+    if (!screenOf(screen, "NSScreen.respondsToSelector:") || !selectorName)
+        return false;
+    return respondsTo(selectorName);
+}
+
+CGRect MacsimNSScreenFrame(CFTypeRef screen)
+{
+    MACSIM_LOCK;
+    const Screen* sc = screenFor(screen, "frame");
+    return sc ? cgRect(frameOf(*sc)) : CGRectZero;
+}
+
+CGRect MacsimNSScreenVisibleFrame(CFTypeRef screen)
+{
+    MACSIM_LOCK;
+    const Screen* sc = screenFor(screen, "visibleFrame");
+    if (!sc)
+        return CGRectZero;
+    return cgRect(sc->visibleFrame ? *sc->visibleFrame : frameOf(*sc));
+}
+
+MacsimNSEdgeInsets MacsimNSScreenSafeAreaInsets(CFTypeRef screen)
+{
+    MACSIM_LOCK;
+    const Screen* sc = screenFor(screen, "safeAreaInsets");
+    if (!sc)
+        return MacsimNSEdgeInsets{0, 0, 0, 0};
+    const EdgeInsets& i = sc->safeAreaInsets;
+    return MacsimNSEdgeInsets{i.top, i.left, i.bottom, i.right};
+}
+
+double MacsimNSScreenMaximumExtendedDynamicRangeColorComponentValue(CFTypeRef screen)
+{
+    MACSIM_LOCK;
+    const Screen* sc = screenFor(screen, "maximumExtendedDynamicRangeColorComponentValue");
+    return sc ? sc->edr.current : 0.0;
+}
+
+double MacsimNSScreenMaximumPotentialExtendedDynamicRangeColorComponentValue(CFTypeRef screen)
+{
+    MACSIM_LOCK;
+    const Screen* sc = screenFor(screen, "maximumPotentialExtendedDynamicRangeColorComponentValue");
+    return sc ? sc->edr.potential : 0.0;
+}
+
+double MacsimNSScreenMaximumReferenceExtendedDynamicRangeColorComponentValue(CFTypeRef screen)
+{
+    MACSIM_LOCK;
+    const Screen* sc = screenFor(screen, "maximumReferenceExtendedDynamicRangeColorComponentValue");
+    return sc ? sc->edr.reference : 0.0;
+}
+
+CFStringRef MacsimNSScreenLocalizedName(CFTypeRef screen)
+{
+    MACSIM_LOCK;
+    const Screen* sc = screenFor(screen, "localizedName");
+    if (!sc || !sc->localizedName || shouldFail(Fault::LocalizedName))
+        return nullptr;
+    auto* name = static_cast<const Object*>(static_cast<CFTypeRef>(makeString(*sc->localizedName)));
+    autorelease(name);
+    return static_cast<CFStringRef>(static_cast<CFTypeRef>(name));
 }

@@ -86,6 +86,14 @@ struct CGDisplayMode : macsim::detail::Object {
     macsim::DisplayMode mode;
 };
 
+namespace macsim {
+namespace detail {
+// A new mode object (counted as the caller's) for one of the display's
+// modes, with the sizes left 0 filled in from the bounds.
+CGDisplayMode* newModeObject(const Display& display, const DisplayMode& mode);
+} // namespace detail
+} // namespace macsim
+
 struct __CVDisplayLink : macsim::detail::Object {
     __CVDisplayLink() : Object(macsim::detail::kTypeDisplayLink) {}
     uint32_t display = 0;

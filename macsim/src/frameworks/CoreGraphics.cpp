@@ -214,17 +214,7 @@ CGDisplayModeRef CGDisplayCopyDisplayMode(CGDirectDisplayID id)
     const Display* d = display(id);
     if (!d || !d->mode || shouldFail(Fault::CopyDisplayMode))
         return nullptr;
-    auto* m = create<CGDisplayMode>(Category::DisplayMode);
-    m->mode = *d->mode;
-    if (!m->mode.width)
-        m->mode.width = static_cast<size_t>(std::max(0.0, d->width));
-    if (!m->mode.height)
-        m->mode.height = static_cast<size_t>(std::max(0.0, d->height));
-    if (!m->mode.pixelWidth)
-        m->mode.pixelWidth = m->mode.width;
-    if (!m->mode.pixelHeight)
-        m->mode.pixelHeight = m->mode.height;
-    return m;
+    return newModeObject(*d, *d->mode);
 }
 
 CFTypeID CGDisplayModeGetTypeID(void)

@@ -73,6 +73,9 @@ void* macsim_framework_symbol(void* handle, const char* name)
         if (handle == &g_coreGraphicsImage && f.cgDisplayIOServicePort &&
             std::strcmp(name, "CGDisplayIOServicePort") == 0)
             return reinterpret_cast<void*>(&CGDisplayIOServicePort);
+        if (handle == &g_coreGraphicsImage && f.cgDisplayModeCopyPixelEncoding &&
+            std::strcmp(name, "CGDisplayModeCopyPixelEncoding") == 0)
+            return reinterpret_cast<void*>(&CGDisplayModeCopyPixelEncoding);
         if (handle == &g_coreDisplayImage && f.coreDisplayInfoFunction &&
             std::strcmp(name, "CoreDisplay_DisplayCreateInfoDictionary") == 0)
             return reinterpret_cast<void*>(&macsimCoreDisplayCreateInfoDictionary);

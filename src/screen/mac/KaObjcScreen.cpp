@@ -6,6 +6,7 @@
 
 #include <macsim/appkit.h>
 
+#include <new>
 #include <utility>
 
 #include "screen/mac/KaCFString.h"
@@ -15,13 +16,22 @@ namespace {
 const KaScreenEdr kUnknownEdr = {1.0, 1.0, 0.0, 0};
 
 // The body's answer inside an autorelease pool of its own, popped on every
-// path; `fallback` when the body throws.
+// path; `fallback` when the body throws, except for an allocation failure,
+// which reaches the caller (an enumeration drops its half-built list).
 template <class Result, class Body> Result inPool(const Result& fallback, const Body& body)
 {
     void* pool = objc_autoreleasePoolPush();
-    const Result result = ka::guardedCall(fallback, body);
-    objc_autoreleasePoolPop(pool);
-    return result;
+    try {
+        const Result result = body();
+        objc_autoreleasePoolPop(pool);
+        return result;
+    } catch (const std::bad_alloc&) {
+        objc_autoreleasePoolPop(pool);
+        throw;
+    } catch (...) {
+        objc_autoreleasePoolPop(pool);
+        return fallback;
+    }
 }
 
 } // namespace

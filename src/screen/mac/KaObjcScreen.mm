@@ -6,6 +6,8 @@
 
 #import <AppKit/AppKit.h>
 
+#include <new>
+
 #if defined(__APPLE__)
 #include <objc/message.h>
 #else
@@ -16,6 +18,20 @@ extern "C" void objc_msgSend(void);
 namespace {
 
 const KaScreenEdr kUnknownEdr = {1.0, 1.0, 0.0, 0};
+
+// The body's answer, or `fallback` when it throws (an Objective-C exception
+// included), except for an allocation failure, which reaches the caller (an
+// enumeration drops its half-built list).
+template <class Result, class Body> Result answerOr(const Result& fallback, const Body& body)
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        return fallback;
+    }
+}
 
 // Properties newer than the 10.11 deployment target are sent by selector, as
 // plain functions of the types the SDK declares for them, so that the file
@@ -89,7 +105,7 @@ uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId)
 
 bool KaObjcScreenGetVisibleFrame(uint32_t displayId, KaObjcRect* frame)
 {
-    return ka::guardedCall(false, [&] {
+    return answerOr(false, [&] {
         bool found = false;
         @autoreleasepool {
             NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
@@ -106,7 +122,7 @@ bool KaObjcScreenGetVisibleFrame(uint32_t displayId, KaObjcRect* frame)
 
 bool KaObjcScreenGetSafeAreaInsets(uint32_t displayId, KaObjcInsets* insets)
 {
-    return ka::guardedCall(false, [&] {
+    return answerOr(false, [&] {
         bool found = false;
         @autoreleasepool {
             NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
@@ -122,7 +138,7 @@ bool KaObjcScreenGetSafeAreaInsets(uint32_t displayId, KaObjcInsets* insets)
 
 KaScreenEdr KaObjcScreenGetEdr(uint32_t displayId)
 {
-    return ka::guardedCall(kUnknownEdr, [&] {
+    return answerOr(kUnknownEdr, [&] {
         KaScreenEdr edr = kUnknownEdr;
         @autoreleasepool {
             NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
@@ -152,7 +168,7 @@ KaScreenEdr KaObjcScreenGetEdr(uint32_t displayId)
 
 bool KaObjcScreenGetLocalizedName(uint32_t displayId, std::string* name)
 {
-    return ka::guardedCall(false, [&] {
+    return answerOr(false, [&] {
         bool found = false;
         @autoreleasepool {
             NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
