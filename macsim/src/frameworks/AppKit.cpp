@@ -151,32 +151,6 @@ NSWindowDepth MacsimNSScreenDepth(CFTypeRef screen)
 
 // ---- properties, with the newer ones present only where the world says ----
 
-namespace macsim {
-
-const std::vector<AppKitSelector>& newerAppKitSelectors()
-{
-    static const std::vector<AppKitSelector> selectors = {
-        {"maximumExtendedDynamicRangeColorComponentValue", 10, 11},
-        {"maximumPotentialExtendedDynamicRangeColorComponentValue", 10, 15},
-        {"maximumReferenceExtendedDynamicRangeColorComponentValue", 10, 15},
-        {"localizedName", 10, 15},
-        {"safeAreaInsets", 12, 0},
-    };
-    return selectors;
-}
-
-void poseAsMacOS(int major, int minor)
-{
-    MACSIM_LOCK;
-    std::vector<std::string> present;
-    for (const AppKitSelector& s : newerAppKitSelectors())
-        if (s.major < major || (s.major == major && s.minor <= minor))
-            present.push_back(s.name);
-    state().world.appKitSelectors = present;
-}
-
-} // namespace macsim
-
 static bool isNewerSelector(const std::string& name)
 {
     for (const AppKitSelector& s : newerAppKitSelectors())

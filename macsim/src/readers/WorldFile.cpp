@@ -190,11 +190,64 @@ struct Reader {
         return v;
     }
 
+    bool readMode(const Value& m, const std::string& path, bool inList, DisplayMode* mode);
+    bool readRect(const Value& v, const std::string& path, const char* key,
+                  std::optional<CocoaRect>* out);
     bool readDisplay(const Value& v, const std::string& path, Display* d);
     bool readScreen(const Value& v, const std::string& path, Screen* s);
     bool readService(const Value& v, const std::string& path, Service* s);
     bool readWorld(const Value& root, World* w);
 };
+
+// One mode: the current one (Mode) or an entry of the list (Modes), which
+// alone may say that it appears only with the duplicate-modes option. An empty
+// PixelEncoding stands for none (CGDisplayModeCopyPixelEncoding gives NULL).
+bool Reader::readMode(const Value& m, const std::string& mp, bool inList, DisplayMode* mode)
+{
+    if (!m.isDict())
+        return fail(mp, "expected a dictionary");
+    if (inList ? !onlyKeys(m, mp,
+                           {"RefreshRate", "Width", "Height", "PixelWidth", "PixelHeight",
+                            "IOFlags", "IODisplayModeID", "UsableForDesktopGUI", "PixelEncoding",
+                            "OnlyWithDuplicates"})
+               : !onlyKeys(m, mp,
+                           {"RefreshRate", "Width", "Height", "PixelWidth", "PixelHeight",
+                            "IOFlags", "IODisplayModeID", "UsableForDesktopGUI",
+                            "PixelEncoding"}))
+        return false;
+    std::string encoding = *mode->pixelEncoding;
+    if (!number(m, mp, "RefreshRate", &mode->refreshRate) ||
+        !integer(m, mp, "Width", &mode->width) || !integer(m, mp, "Height", &mode->height) ||
+        !integer(m, mp, "PixelWidth", &mode->pixelWidth) ||
+        !integer(m, mp, "PixelHeight", &mode->pixelHeight) ||
+        !integer(m, mp, "IOFlags", &mode->ioFlags) ||
+        !integer(m, mp, "IODisplayModeID", &mode->modeId) ||
+        !boolean(m, mp, "UsableForDesktopGUI", &mode->usableForDesktopGUI) ||
+        !string(m, mp, "PixelEncoding", &encoding) ||
+        !boolean(m, mp, "OnlyWithDuplicates", &mode->onlyWithDuplicates))
+        return false;
+    if (encoding.empty())
+        mode->pixelEncoding.reset();
+    else
+        mode->pixelEncoding = encoding;
+    return true;
+}
+
+bool Reader::readRect(const Value& v, const std::string& path, const char* key,
+                      std::optional<CocoaRect>* out)
+{
+    const Value* r = dict(v, path, key);
+    if (!r)
+        return error.empty();
+    const std::string rp = at(path, key);
+    CocoaRect rect;
+    if (!onlyKeys(*r, rp, {"X", "Y", "Width", "Height"}) || !number(*r, rp, "X", &rect.x) ||
+        !number(*r, rp, "Y", &rect.y) || !number(*r, rp, "Width", &rect.width) ||
+        !number(*r, rp, "Height", &rect.height))
+        return false;
+    *out = rect;
+    return true;
+}
 
 bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
 {
@@ -209,6 +262,7 @@ bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
                    "IsBuiltin",
                    "Rotation",
                    "Mode",
+                   "Modes",
                    "DisplayLink",
                    "VendorNumber",
                    "ModelNumber",
@@ -245,15 +299,21 @@ bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
         !integer(v, path, "GammaCapacity", &d->gammaCapacity) || !string(v, path, "UUID", &d->uuid))
         return false;
     if (const Value* m = dict(v, path, "Mode")) {
-        std::string mp = at(path, "Mode");
         DisplayMode mode;
-        if (!onlyKeys(*m, mp, {"RefreshRate", "Width", "Height", "PixelWidth", "PixelHeight"}) ||
-            !number(*m, mp, "RefreshRate", &mode.refreshRate) ||
-            !integer(*m, mp, "Width", &mode.width) || !integer(*m, mp, "Height", &mode.height) ||
-            !integer(*m, mp, "PixelWidth", &mode.pixelWidth) ||
-            !integer(*m, mp, "PixelHeight", &mode.pixelHeight))
+        if (!readMode(*m, at(path, "Mode"), false, &mode))
             return false;
         d->mode = mode;
+    }
+    if (const Value* list = v.find("Modes")) {
+        if (!list->isArray())
+            return fail(at(path, "Modes"), "expected an array of mode dictionaries");
+        for (size_t i = 0; i < list->items().size(); ++i) {
+            DisplayMode mode;
+            if (!readMode(list->items()[i], at(path, "Modes") + "[" + std::to_string(i) + "]",
+                          true, &mode))
+                return false;
+            d->modes.push_back(mode);
+        }
     }
     if (const Value* l = dict(v, path, "DisplayLink")) {
         std::string lp = at(path, "DisplayLink");
@@ -320,7 +380,9 @@ bool Reader::readScreen(const Value& v, const std::string& path, Screen* s)
 {
     if (!v.isDict())
         return fail(path, "expected a dictionary");
-    if (!onlyKeys(v, path, {"ScreenNumber", "BackingScaleFactor", "Depth", "Inferred"}) ||
+    if (!onlyKeys(v, path,
+                  {"ScreenNumber", "BackingScaleFactor", "Depth", "Frame", "VisibleFrame",
+                   "SafeAreaInsets", "EDR", "LocalizedName", "Inferred"}) ||
         !inferred(v, path, &s->inferred))
         return false;
     if (v.find("ScreenNumber")) {
@@ -329,8 +391,33 @@ bool Reader::readScreen(const Value& v, const std::string& path, Screen* s)
             return false;
         s->screenNumber = n;
     }
-    return number(v, path, "BackingScaleFactor", &s->backingScaleFactor) &&
-           integer(v, path, "Depth", &s->depth);
+    if (!number(v, path, "BackingScaleFactor", &s->backingScaleFactor) ||
+        !integer(v, path, "Depth", &s->depth) || !readRect(v, path, "Frame", &s->frame) ||
+        !readRect(v, path, "VisibleFrame", &s->visibleFrame))
+        return false;
+    if (const Value* i = dict(v, path, "SafeAreaInsets")) {
+        const std::string ip = at(path, "SafeAreaInsets");
+        EdgeInsets& e = s->safeAreaInsets;
+        if (!onlyKeys(*i, ip, {"Top", "Left", "Bottom", "Right"}) ||
+            !number(*i, ip, "Top", &e.top) || !number(*i, ip, "Left", &e.left) ||
+            !number(*i, ip, "Bottom", &e.bottom) || !number(*i, ip, "Right", &e.right))
+            return false;
+    }
+    if (const Value* e = dict(v, path, "EDR")) {
+        const std::string ep = at(path, "EDR");
+        if (!onlyKeys(*e, ep, {"Current", "Potential", "Reference"}) ||
+            !number(*e, ep, "Current", &s->edr.current) ||
+            !number(*e, ep, "Potential", &s->edr.potential) ||
+            !number(*e, ep, "Reference", &s->edr.reference))
+            return false;
+    }
+    if (v.find("LocalizedName")) {
+        std::string name;
+        if (!string(v, path, "LocalizedName", &name))
+            return false;
+        s->localizedName = name;
+    }
+    return error.empty();
 }
 
 bool Reader::readService(const Value& v, const std::string& path, Service* s)
@@ -421,7 +508,7 @@ bool Reader::readWorld(const Value& root, World* w)
         return fail("", "expected a dictionary at the top of the property list");
     if (!onlyKeys(root, "",
                   {"Displays", "Screens", "Services", "Frameworks", "MainExecutable", "Source",
-                   "Partial"}) ||
+                   "Partial", "AppKitSelectors"}) ||
         !string(root, "", "Source", &w->source) || !string(root, "", "Partial", &w->partial))
         return false;
     if (!w->source.empty() && w->source != "dump")
@@ -485,7 +572,10 @@ bool Reader::readWorld(const Value& root, World* w)
     if (const Value* f = dict(root, "", "Frameworks")) {
         if (!onlyKeys(*f, "Frameworks",
                       {"CoreGraphics", "CGDisplayIOServicePort", "CoreDisplay",
-                       "CoreDisplay_DisplayCreateInfoDictionary"}) ||
+                       "CoreDisplay_DisplayCreateInfoDictionary",
+                       "CGDisplayModeCopyPixelEncoding"}) ||
+            !boolean(*f, "Frameworks", "CGDisplayModeCopyPixelEncoding",
+                     &w->frameworks.cgDisplayModeCopyPixelEncoding) ||
             !boolean(*f, "Frameworks", "CoreGraphics", &w->frameworks.coreGraphicsImage) ||
             !boolean(*f, "Frameworks", "CGDisplayIOServicePort",
                      &w->frameworks.cgDisplayIOServicePort) ||
@@ -493,6 +583,25 @@ bool Reader::readWorld(const Value& root, World* w)
             !boolean(*f, "Frameworks", "CoreDisplay_DisplayCreateInfoDictionary",
                      &w->frameworks.coreDisplayInfoFunction))
             return false;
+    }
+    if (const Value* a = root.find("AppKitSelectors")) {
+        if (!a->isArray())
+            return fail("AppKitSelectors", "expected an array of NSScreen selector names");
+        std::vector<std::string> present;
+        for (size_t i = 0; i < a->items().size(); ++i) {
+            const Value& name = a->items()[i];
+            bool known = false;
+            std::string list;
+            for (const AppKitSelector& sel : newerAppKitSelectors()) {
+                known = known || (name.isString() && name.text() == sel.name);
+                list += std::string(list.empty() ? "" : ", ") + sel.name;
+            }
+            if (!known)
+                return fail("AppKitSelectors[" + std::to_string(i) + "]",
+                            "expected one of: " + list);
+            present.push_back(name.text());
+        }
+        w->appKitSelectors = present;
     }
     std::string exe;
     if (!string(root, "", "MainExecutable", &exe))
@@ -572,6 +681,33 @@ static Value inferredValue(const std::vector<Inference>& list)
     return a;
 }
 
+// A mode's keys; those beyond size and rate only when they differ from the
+// defaults, so that older worlds are written as before.
+static Value modeValue(const DisplayMode& m, bool inList)
+{
+    Value v = Value::dict({{"RefreshRate", m.refreshRate},
+                           {"Width", m.width},
+                           {"Height", m.height},
+                           {"PixelWidth", m.pixelWidth},
+                           {"PixelHeight", m.pixelHeight}});
+    if (m.ioFlags)
+        v.set("IOFlags", m.ioFlags);
+    if (m.modeId)
+        v.set("IODisplayModeID", m.modeId);
+    if (!m.usableForDesktopGUI)
+        v.set("UsableForDesktopGUI", false);
+    if (m.pixelEncoding != DisplayMode().pixelEncoding)
+        v.set("PixelEncoding", m.pixelEncoding ? *m.pixelEncoding : std::string());
+    if (inList && m.onlyWithDuplicates)
+        v.set("OnlyWithDuplicates", true);
+    return v;
+}
+
+static Value rectValue(const CocoaRect& r)
+{
+    return Value::dict({{"X", r.x}, {"Y", r.y}, {"Width", r.width}, {"Height", r.height}});
+}
+
 static Value worldValue(const World& w)
 {
     Value root = Value::dict();
@@ -593,11 +729,13 @@ static Value worldValue(const World& w)
             v.set("IsBuiltin", true);
         v.set("Rotation", d.rotation);
         if (d.mode)
-            v.set("Mode", Value::dict({{"RefreshRate", d.mode->refreshRate},
-                                       {"Width", d.mode->width},
-                                       {"Height", d.mode->height},
-                                       {"PixelWidth", d.mode->pixelWidth},
-                                       {"PixelHeight", d.mode->pixelHeight}}));
+            v.set("Mode", modeValue(*d.mode, false));
+        if (!d.modes.empty()) {
+            Value list = Value::array();
+            for (const DisplayMode& m : d.modes)
+                list.push(modeValue(m, true));
+            v.set("Modes", list);
+        }
         if (d.link)
             v.set("DisplayLink", Value::dict({{"TimeValue", Value::integer(d.link->timeValue)},
                                               {"TimeScale", d.link->timeScale},
@@ -640,6 +778,24 @@ static Value worldValue(const World& w)
             v.set("ScreenNumber", *s.screenNumber);
         v.set("BackingScaleFactor", s.backingScaleFactor);
         v.set("Depth", s.depth);
+        if (s.frame)
+            v.set("Frame", rectValue(*s.frame));
+        if (s.visibleFrame)
+            v.set("VisibleFrame", rectValue(*s.visibleFrame));
+        const EdgeInsets& i = s.safeAreaInsets;
+        if (i.top || i.left || i.bottom || i.right)
+            v.set("SafeAreaInsets", Value::dict({{"Top", i.top},
+                                                 {"Left", i.left},
+                                                 {"Bottom", i.bottom},
+                                                 {"Right", i.right}}));
+        const ScreenEdr none;
+        if (s.edr.current != none.current || s.edr.potential != none.potential ||
+            s.edr.reference != none.reference)
+            v.set("EDR", Value::dict({{"Current", s.edr.current},
+                                      {"Potential", s.edr.potential},
+                                      {"Reference", s.edr.reference}}));
+        if (s.localizedName)
+            v.set("LocalizedName", *s.localizedName);
         if (!s.inferred.empty())
             v.set("Inferred", inferredValue(s.inferred));
         screens.push(v);
@@ -672,6 +828,14 @@ static Value worldValue(const World& w)
                           {"CoreDisplay", w.frameworks.coreDisplayImage},
                           {"CoreDisplay_DisplayCreateInfoDictionary",
                            w.frameworks.coreDisplayInfoFunction}}));
+    if (!w.frameworks.cgDisplayModeCopyPixelEncoding)
+        root.find("Frameworks")->set("CGDisplayModeCopyPixelEncoding", false);
+    if (w.appKitSelectors) {
+        Value present = Value::array();
+        for (const std::string& name : *w.appKitSelectors)
+            present.push(name);
+        root.set("AppKitSelectors", present);
+    }
     if (w.mainExecutable)
         root.set("MainExecutable", *w.mainExecutable);
     return root;

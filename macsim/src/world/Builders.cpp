@@ -150,4 +150,27 @@ std::vector<uint8_t> makeEdid(const std::string& manufacturer, uint16_t product,
     return e;
 }
 
+// The NSScreen properties newer than the oldest macOS the library runs on.
+const std::vector<AppKitSelector>& newerAppKitSelectors()
+{
+    static const std::vector<AppKitSelector> selectors = {
+        {"maximumExtendedDynamicRangeColorComponentValue", 10, 11},
+        {"maximumPotentialExtendedDynamicRangeColorComponentValue", 10, 15},
+        {"maximumReferenceExtendedDynamicRangeColorComponentValue", 10, 15},
+        {"localizedName", 10, 15},
+        {"safeAreaInsets", 12, 0},
+    };
+    return selectors;
+}
+
+void poseAsMacOS(int major, int minor)
+{
+    Lock lock(state().mutex);
+    std::vector<std::string> present;
+    for (const AppKitSelector& s : newerAppKitSelectors())
+        if (s.major < major || (s.major == major && s.minor <= minor))
+            present.push_back(s.name);
+    state().world.appKitSelectors = present;
+}
+
 } // namespace macsim
