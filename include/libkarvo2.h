@@ -882,13 +882,15 @@ KA_EXPORT KaEdidTile KaGetEdidTile(KaEdid* edid);
 
 /** One display mode, as CoreGraphics describes it. */
 typedef struct KaDisplayMode {
-    KaSize size;           /**< Desktop units (points). */
-    KaSize pixelSize;      /**< Device pixels; size x 2 for a HiDPI mode. */
-    double refreshRate;    /**< Hz as the system reports it; 0.0 when it reports none (many built-in panels). */
-    uint32_t bitsPerPixel; /**< The R, G and B bits of the pixel encoding (24, 30, 15); 0 when unknown. */
-    uint32_t flags;        /**< KA_MODE_* */
-    uint32_t ioFlags;      /**< The system's raw mode flags (kDisplayModeValidFlag and so on). */
-    int32_t ioModeId;      /**< The system's mode id. */
+    KaSize size;      /**< Desktop units (points). */
+    KaSize pixelSize; /**< Device pixels; twice size on each axis for a HiDPI mode. */
+    /** Hz as the system reports it; 0.0 when it reports none (many built-in panels). */
+    double refreshRate;
+    /** The R, G and B bits of the pixel encoding (24, 30, 15); 0 when unknown. */
+    uint32_t bitsPerPixel;
+    uint32_t flags;   /**< KA_MODE_* */
+    uint32_t ioFlags; /**< The system's raw mode flags (kDisplayModeValidFlag and so on). */
+    int32_t ioModeId; /**< The system's mode id. */
 } KaDisplayMode;
 
 /** The number of the screen's display modes, as KaFindScreens() found them;
@@ -957,10 +959,17 @@ KA_EXPORT KaInsets KaGetScreenSafeAreaInsets(KaScreen* screen);
 /** Extended dynamic range headroom: the largest colour component value the
  * screen shows, where 1.0 is standard white. */
 typedef struct KaScreenEdr {
-    double current;   /**< The headroom now (maximumExtendedDynamicRangeColorComponentValue); 1.0 when a screen cannot say. It stays 1.0 until some content asks for extended range. */
-    double potential; /**< What the screen could reach (maximumPotential...); 1.0 when a screen cannot say (before macOS 10.15). */
-    double reference; /**< The headroom of a reference preset (maximumReference...); 0.0 when none or unknown. */
-    uint32_t known;   /**< KA_EDR_*_KNOWN: which values the system gave. */
+    /** The headroom now (maximumExtendedDynamicRangeColorComponentValue); 1.0
+     * when a screen cannot say. It stays 1.0 until some content on the screen
+     * asks for extended range. */
+    double current;
+    /** What the screen could reach (maximumPotentialExtendedDynamicRange...);
+     * 1.0 when a screen cannot say (before macOS 10.15). */
+    double potential;
+    /** The headroom of a reference preset (maximumReferenceExtendedDynamicRange...);
+     * 0.0 when there is none or a screen cannot say. */
+    double reference;
+    uint32_t known; /**< KA_EDR_*_KNOWN: which of the three the system gave. */
 } KaScreenEdr;
 
 /** The screen's extended dynamic range headroom, read now from its NSScreen.

@@ -164,7 +164,6 @@ KaScreen* KaGetScreenForDisplayId(uint32_t displayId)
 {
     if (displayId == 0)
         return nullptr;
-    return firstListed([displayId](const KaScreen& screen) {
-        return screen.displayId() == displayId;
-    });
+    return firstListed(
+        [displayId](const KaScreen& screen) { return screen.displayId() == displayId; });
 }

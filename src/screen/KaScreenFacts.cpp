@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <new>
 #include <map>
+#include <new>
 #include <utility>
 
 namespace {

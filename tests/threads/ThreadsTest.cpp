@@ -260,6 +260,93 @@ TEST(Threads, OwnEdidsReleasedWhileAnotherThreadEnumerates)
     macsim::reset();
 }
 
+// The side table that keeps modes, UUIDs and names is written by each
+// enumeration beside worker threads releasing their own EDID records, and
+// read by several threads at once between enumerations, as the lookups are.
+TEST(Threads, ScreenDetailsBesideReleasesAndConcurrentLookups)
+{
+    macsim::reset();
+    const char* const uuids[3] = {"11111111-0000-0000-0000-00000000000A",
+                                  "22222222-0000-0000-0000-00000000000B",
+                                  "33333333-0000-0000-0000-00000000000C"};
+    for (uint32_t id = 1; id <= 3; ++id) {
+        macsim::Display& d = macsim::addIntelMonitor(id, builtEdid(static_cast<uint8_t>(id)),
+                                                     0x10AC, static_cast<uint32_t>(0x4000 + id), id,
+                                                     static_cast<double>(id - 1) * 1920.0);
+        d.uuid = uuids[id - 1];
+        d.addMode(1920, 1080, 1920, 1080, 60.0, 1);
+        d.addMode(1920, 1080, 3840, 2160, 60.0, 2);
+        d.addMode(1280, 720, 1280, 720, 60.0, 3);
+        d.currentModeAt(id % 3);
+        macsim::world().screens[id - 1].named("Monitor " + std::to_string(id));
+    }
+
+    // Enumerations beside releases of the workers' own records.
+    const std::vector<uint8_t> own = builtEdid(30);
+    std::atomic<bool> done{false};
+    std::vector<int> mismatches(kThreads, 0);
+    StartGate gate;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&, t] {
+            gate.wait();
+            while (!done.load(std::memory_order_acquire)) {
+                KaEdid* edid = KaCreateEdidFromBytes(own.data(), static_cast<uint32_t>(own.size()));
+                mismatches[t] += edid == nullptr;
+                KaReleaseEdid(edid);
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        gate.wait();
+        for (int i = 0; i < 100; ++i)
+            mismatches[3] +=
+                KaFindScreens() != 3 || KaGetScreenModeCount(KaGetScreenForUuid(uuids[i % 3])) != 3;
+        done.store(true, std::memory_order_release);
+    });
+    gate.openWhen(4);
+    for (std::thread& thread : threads)
+        thread.join();
+    threads.clear();
+
+    // Readers at once, each checking against answers taken beforehand.
+    ASSERT_EQ(KaFindScreens(), 3u);
+    auto answers = [&](uint32_t id) {
+        KaScreen* screen = KaGetScreenForDisplayId(id);
+        char uuid[37] = {};
+        char name[32] = {};
+        uint32_t uuidSize = sizeof uuid, nameSize = sizeof name;
+        KaGetScreenUuid(screen, uuid, &uuidSize);
+        KaGetScreenLocalizedName(screen, name, &nameSize);
+        std::string text = std::string(uuid) + "|" + name + "|" +
+                           std::to_string(KaGetScreenModeCount(screen)) + "|" +
+                           std::to_string(KaGetScreenCurrentMode(screen).ioModeId) + "|" +
+                           std::to_string(KaGetScreenWorkArea(screen).x) + "|" +
+                           std::to_string(KaGetScreenEdr(screen).known);
+        return text + (KaGetScreenForUuid(uuid) == screen ? "|found" : "|lost");
+    };
+    std::vector<std::string> expected;
+    for (uint32_t id = 1; id <= 3; ++id)
+        expected.push_back(answers(id));
+    StartGate readers;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            readers.wait();
+            for (int round = 0; round < 50; ++round)
+                for (uint32_t id = 1; id <= 3; ++id)
+                    mismatches[t] += answers(id) != expected[id - 1];
+        });
+    }
+    readers.openWhen(kThreads);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+    KaReleaseScreens();
+    EXPECT_EQ(macsim::totalLive(), 0);
+    macsim::reset();
+}
+
 TEST(Threads, FirstUseOfTheLoggerFromSeveralThreads)
 {
     std::vector<KaLogger*> seen(kThreads, nullptr);

@@ -161,8 +161,8 @@ static bool isNewerSelector(const std::string& name)
 
 static bool respondsTo(const std::string& name)
 {
-    static const char* const older[] = {"screens",           "deviceDescription", "depth",
-                                        "backingScaleFactor", "frame",             "visibleFrame"};
+    static const char* const older[] = {
+        "screens", "deviceDescription", "depth", "backingScaleFactor", "frame", "visibleFrame"};
     for (const char* o : older)
         if (name == o)
             return true;

@@ -212,8 +212,7 @@ bool Reader::readMode(const Value& m, const std::string& mp, bool inList, Displa
                             "OnlyWithDuplicates"})
                : !onlyKeys(m, mp,
                            {"RefreshRate", "Width", "Height", "PixelWidth", "PixelHeight",
-                            "IOFlags", "IODisplayModeID", "UsableForDesktopGUI",
-                            "PixelEncoding"}))
+                            "IOFlags", "IODisplayModeID", "UsableForDesktopGUI", "PixelEncoding"}))
         return false;
     std::string encoding = *mode->pixelEncoding;
     if (!number(m, mp, "RefreshRate", &mode->refreshRate) ||
@@ -309,8 +308,8 @@ bool Reader::readDisplay(const Value& v, const std::string& path, Display* d)
             return fail(at(path, "Modes"), "expected an array of mode dictionaries");
         for (size_t i = 0; i < list->items().size(); ++i) {
             DisplayMode mode;
-            if (!readMode(list->items()[i], at(path, "Modes") + "[" + std::to_string(i) + "]",
-                          true, &mode))
+            if (!readMode(list->items()[i], at(path, "Modes") + "[" + std::to_string(i) + "]", true,
+                          &mode))
                 return false;
             d->modes.push_back(mode);
         }
@@ -784,10 +783,10 @@ static Value worldValue(const World& w)
             v.set("VisibleFrame", rectValue(*s.visibleFrame));
         const EdgeInsets& i = s.safeAreaInsets;
         if (i.top || i.left || i.bottom || i.right)
-            v.set("SafeAreaInsets", Value::dict({{"Top", i.top},
-                                                 {"Left", i.left},
-                                                 {"Bottom", i.bottom},
-                                                 {"Right", i.right}}));
+            v.set(
+                "SafeAreaInsets",
+                Value::dict(
+                    {{"Top", i.top}, {"Left", i.left}, {"Bottom", i.bottom}, {"Right", i.right}}));
         const ScreenEdr none;
         if (s.edr.current != none.current || s.edr.potential != none.potential ||
             s.edr.reference != none.reference)

@@ -94,8 +94,8 @@ bool KaObjcScreenGetVisibleFrame(uint32_t displayId, KaObjcRect* frame)
         if (screen == nullptr)
             return false;
         const CGRect visible = MacsimNSScreenVisibleFrame(screen);
-        *frame = KaObjcRect{visible.origin.x, visible.origin.y, visible.size.width,
-                            visible.size.height};
+        *frame =
+            KaObjcRect{visible.origin.x, visible.origin.y, visible.size.width, visible.size.height};
         return true;
     });
 }

@@ -113,9 +113,8 @@ std::vector<KaDisplayMode> systemModes(uint32_t displayId, const PixelEncodings&
     std::vector<KaDisplayMode> modes;
     const void* keys[] = {kCGDisplayShowDuplicateLowResolutionModes};
     const void* values[] = {kCFBooleanTrue};
-    CFDictionaryRef options = CFDictionaryCreate(nullptr, keys, values, 1,
-                                                 &kCFTypeDictionaryKeyCallBacks,
-                                                 &kCFTypeDictionaryValueCallBacks);
+    CFDictionaryRef options = CFDictionaryCreate(
+        nullptr, keys, values, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     if (options == nullptr)
         return modes;
     const ka::ScopedCF ownedOptions(options);
