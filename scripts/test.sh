@@ -239,6 +239,26 @@ stage_macos() {
     fi
     note "availability probe: compiles for 10.15, $refused uses refused for 10.11"
 
+    # The same for AppKit: the stub's markup refuses NSScreen properties newer
+    # than 10.11 sent without a check (the library asks respondsToSelector:).
+    local appkit=(-x objective-c++ -std=c++17 -isysroot "$sysroot" -fsyntax-only
+                  -Werror=unguarded-availability -Werror=unguarded-availability-new
+                  tests/macos/probes/appkit-newer-than-10.11.mm)
+    run macos-probe-appkit-12 "$llvm/clang++" --target=x86_64-apple-macosx12.0 "${appkit[@]}"
+    current_log=$logs/macos-probe-appkit-10.11.log
+    if "$llvm/clang++" --target=x86_64-apple-macosx10.11 "${appkit[@]}" >"$current_log" 2>&1; then
+        echo "-- FAILED: tests/macos/probes/appkit-newer-than-10.11.mm compiles for macOS 10.11;" \
+             "the stub AppKit's availability markup is off" >&2
+        exit 1
+    fi
+    refused=$(grep -c 'is only available on macOS' "$current_log" || true)
+    if [ "$refused" -lt 4 ]; then
+        echo "-- FAILED: the AppKit probe failed for another reason than availability:" >&2
+        tail -n 30 "$current_log" >&2
+        exit 1
+    fi
+    note "AppKit availability probe: compiles for 12.0, $refused sends refused for 10.11"
+
     run macos-build cmake --build "$b" -j "$jobs"
     local arch
     for arch in x86_64:10.11 arm64:11.0; do

@@ -1,6 +1,7 @@
 /* Foundation.h - the few Foundation declarations the library's Objective-C++
- * uses, restated from Apple's documentation (NSObject, NSString, NSArray,
- * NSDictionary, NSNumber, key-value coding, fast enumeration). The Mac build
+ * uses, restated from Apple's documentation (NSObject with
+ * respondsToSelector:, NSString with UTF8String, NSArray, NSDictionary,
+ * NSNumber, key-value coding, fast enumeration). The Mac build
  * check compiles against these; a Mac build uses the SDK's own headers. */
 #ifndef KA_STANDIN_FOUNDATION_H
 #define KA_STANDIN_FOUNDATION_H
@@ -30,6 +31,7 @@ typedef unsigned long NSUInteger;
 
 @protocol NSObject
 - (BOOL)isKindOfClass:(Class)aClass;
+- (BOOL)respondsToSelector:(SEL)aSelector;
 @end
 
 __attribute__((objc_root_class))
@@ -47,6 +49,7 @@ __attribute__((objc_root_class))
 @end
 
 @interface NSString : NSObject
+@property(readonly) const char* UTF8String;
 @end
 
 typedef struct {
