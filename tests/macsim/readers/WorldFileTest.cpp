@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleWorlds,
                                            ExampleWorld{"apple-silicon-laptop", 2, 3},
                                            ExampleWorld{"coredisplay-only", 1, 0},
                                            ExampleWorld{"mirrored-pair", 2, 0},
-                                           ExampleWorld{"no-display", 0, 0}),
+                                           ExampleWorld{"no-display", 0, 0},
+                                           ExampleWorld{"notched-laptop-with-4k", 2, 0}),
                          [](const ::testing::TestParamInfo<ExampleWorld>& info) {
                              std::string n = info.param.name;
                              for (char& c : n)
@@ -123,7 +124,58 @@ INSTANTIATE_TEST_SUITE_P(
         BadWorld{
             "<dict><key>Displays</key><array><dict><key>ID</key><integer>1</integer><key>UUID</key>"
             "<string>nope</string></dict></array></dict>",
-            "Displays[0].UUID"}));
+            "Displays[0].UUID"},
+        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>1</integer><key>Modes"
+                 "</key><dict/></dict></array></dict>",
+                 "Displays[0].Modes"},
+        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>1</integer><key>Modes"
+                 "</key><array><dict><key>IOFlags</key><string>x</string></dict></array></dict>"
+                 "</array></dict>",
+                 "Displays[0].Modes[0].IOFlags"},
+        // Only an entry of the list can be a duplicate-only mode.
+        BadWorld{"<dict><key>Displays</key><array><dict><key>ID</key><integer>1</integer><key>Mode"
+                 "</key><dict><key>OnlyWithDuplicates</key><true/></dict></dict></array></dict>",
+                 "Displays[0].Mode.OnlyWithDuplicates"},
+        BadWorld{"<dict><key>Screens</key><array><dict><key>SafeAreaInsets</key><dict><key>Up</key>"
+                 "<real>1</real></dict></dict></array></dict>",
+                 "Screens[0].SafeAreaInsets.Up"},
+        BadWorld{"<dict><key>Screens</key><array><dict><key>EDR</key><dict><key>Current</key>"
+                 "<string>2</string></dict></dict></array></dict>",
+                 "Screens[0].EDR.Current"},
+        BadWorld{"<dict><key>Screens</key><array><dict><key>VisibleFrame</key><array/></dict>"
+                 "</array></dict>",
+                 "Screens[0].VisibleFrame"},
+        BadWorld{"<dict><key>AppKitSelectors</key><array><string>notch</string></array></dict>",
+                 "AppKitSelectors[0]"}));
+
+// Every key of the modes and of the AppKit properties is written back and
+// reads in again the same.
+TEST_F(WorldFile, ModesAndScreenPropertiesRoundTrip)
+{
+    std::string error;
+    ASSERT_TRUE(macsim::loadWorldFile(worldPath("notched-laptop-with-4k"), &error)) << error;
+    macsim::World& w = macsim::world();
+    ASSERT_EQ(w.displays[0].modes.size(), 9u);
+    EXPECT_TRUE(w.displays[0].modes[1].onlyWithDuplicates);
+    EXPECT_EQ(*w.displays[1].modes[1].pixelEncoding, macsim::kPixelEncoding30Bit);
+    EXPECT_FALSE(w.displays[1].modes[6].usableForDesktopGUI);
+    EXPECT_EQ(w.screens[0].safeAreaInsets.top, 32.0);
+    EXPECT_EQ(w.screens[0].edr.potential, 16.0);
+    EXPECT_EQ(*w.screens[1].localizedName, "DELL U2720Q");
+    // Values the example does not carry: no pixel encoding, a made-up
+    // frame, a 10.11 AppKit, no pixel-encoding symbol.
+    w.displays[1].modes[0].pixelEncoding.reset();
+    w.screens[1].frameAt(-192, 982, 1920, 1080);
+    macsim::poseAsMacOS(10, 11);
+    w.frameworks.cgDisplayModeCopyPixelEncoding = false;
+    const std::string before = macsim::worldToXml();
+    ASSERT_TRUE(macsim::loadWorldXml(before, &error)) << error;
+    EXPECT_EQ(macsim::worldToXml(), before);
+    EXPECT_FALSE(macsim::world().displays[1].modes[0].pixelEncoding.has_value());
+    EXPECT_EQ(macsim::world().appKitSelectors->size(), 1u);
+    EXPECT_TRUE(macsim::world().screens[1].frame.has_value());
+    EXPECT_FALSE(macsim::world().frameworks.cgDisplayModeCopyPixelEncoding);
+}
 
 TEST_F(WorldFile, BrokenXmlAndMissingFilesAreReported)
 {
