@@ -1002,9 +1002,8 @@ KA_EXPORT bool KaIsScreenBuiltin(KaScreen* screen);
 KA_EXPORT bool KaGetScreenUuid(KaScreen* screen, char* buffer, uint32_t* size);
 /** The name the system shows for the display ("Built-in Retina Display"),
  * in UTF-8, by the size-query rule of @ref ka_text_outputs, as
- * KaFindScreens() found it (NSScreen localizedName, macOS 10.15 and later). False when the handle is
- * null, before macOS 10.15, and when AppKit showed no screen for the
- * display.
+ * KaFindScreens() found it (NSScreen localizedName, macOS 10.15 and later). False when the handle
+ * is null, before macOS 10.15, and when AppKit showed no screen for the display.
  * @par Threads
  * The reader rule (@ref ka_rule_readers). */
 KA_EXPORT bool KaGetScreenLocalizedName(KaScreen* screen, char* buffer, uint32_t* size);
