@@ -111,6 +111,19 @@ int main(int argc, char** argv)
     serialOption->needs(productOption)->excludes(pointOption);
     productOption->needs(serialOption)->excludes(pointOption);
 
+    CLI::App* modes =
+        addCommand("modes", "List the display modes of screen N, the current one marked");
+    std::string modesIndex;
+    modes->add_option("N", modesIndex, "Screen index")->type_name("INDEX")->required();
+    modes->add_flag("--json", json, "Print one JSON document");
+    modes->add_flag("--wide", wide, wideHelp);
+    modes->footer("Columns: * marks the current mode; size in points; pixels in device pixels; "
+                  "scale, pixels per point; Hz, the refresh rate (- when the system reports "
+                  "none, as many built-in panels do); bpp, the R, G and B bits of the pixel "
+                  "encoding (- when unknown); flags, usable (for the desktop), native, default, "
+                  "interlaced, stretched; I/O flags and id, the system's raw values. The list "
+                  "holds the HiDPI modes too, without exact duplicates, largest first.");
+
     CLI::App* profile = addCommand("profile", "Show or change the colour profile of screen N");
     std::string profileIndex, profilePath;
     bool profileClear = false;
@@ -257,6 +270,8 @@ int main(int argc, char** argv)
         if (find->parsed())
             return pointOption->count() ? runFindPoint(global, point, form)
                                         : runFindMonitor(global, serial, product, form);
+        if (modes->parsed())
+            return runModes(global, modesIndex, form);
         if (profile->parsed())
             return runProfile(global, profileIndex, profilePath, profileClear, json);
         if (gamma->parsed())

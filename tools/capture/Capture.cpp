@@ -22,6 +22,8 @@ namespace karvo2 {
 namespace {
 
 using ServicePortFunction = io_service_t (*)(CGDirectDisplayID);
+// Deprecated since 10.11 with no replacement, so looked up as the library does.
+using PixelEncodingFunction = CFStringRef (*)(CGDisplayModeRef);
 using CoreDisplayInfoFunction = CFDictionaryRef (*)(CGDirectDisplayID);
 
 // The classes whose services the enumeration looks for.
@@ -48,7 +50,9 @@ private:
     CFMutableDictionaryRef serviceEntry(io_object_t service);
     CFMutableArrayRef superclasses(const char* className);
     CFMutableDictionaryRef displayEntry(CGDirectDisplayID id, size_t index);
+    CFMutableDictionaryRef modeEntry(CGDisplayModeRef mode);
     void putMode(CFMutableDictionaryRef entry, CGDirectDisplayID id);
+    void putModes(CFMutableDictionaryRef entry, CGDirectDisplayID id);
     void putDisplayLink(CFMutableDictionaryRef entry, CGDirectDisplayID id);
     void putGamma(CFMutableDictionaryRef entry, CGDirectDisplayID id);
     void putColorSync(CFMutableDictionaryRef entry, CGDirectDisplayID id);
@@ -61,6 +65,11 @@ private:
     std::vector<std::string> m_notes;
     Image m_coreGraphics, m_coreDisplay;
     ServicePortFunction m_servicePort = nullptr;
+    PixelEncodingFunction m_pixelEncoding = nullptr;
+    // Which newer NSScreen properties the first screen responds to; none
+    // recorded when there is no screen.
+    bool m_haveSelectors = false;
+    std::vector<std::string> m_selectors;
     CoreDisplayInfoFunction m_coreDisplayInfo = nullptr;
     ServiceSet m_services;
     std::vector<size_t> m_serviceOrder;   // entries of m_services in the world's order
@@ -172,11 +181,10 @@ CFMutableDictionaryRef Capturer::serviceEntry(io_object_t service)
     return entry;
 }
 
-void Capturer::putMode(CFMutableDictionaryRef entry, CGDirectDisplayID id)
+// Every key of a mode; an encoding the system does not give is written as
+// the empty string, which a replay reads as none.
+CFMutableDictionaryRef Capturer::modeEntry(CGDisplayModeRef mode)
 {
-    CGDisplayModeRef mode = CGDisplayCopyDisplayMode(id);
-    if (!mode)
-        return; // a replay has no mode either
     CFMutableDictionaryRef m = m_plist.newDict();
     m_plist.put(m, CFSTR("RefreshRate"), m_plist.real(CGDisplayModeGetRefreshRate(mode)));
     m_plist.put(m, CFSTR("Width"),
@@ -187,8 +195,78 @@ void Capturer::putMode(CFMutableDictionaryRef entry, CGDirectDisplayID id)
                 m_plist.integer(static_cast<int64_t>(CGDisplayModeGetPixelWidth(mode))));
     m_plist.put(m, CFSTR("PixelHeight"),
                 m_plist.integer(static_cast<int64_t>(CGDisplayModeGetPixelHeight(mode))));
+    m_plist.put(m, CFSTR("IOFlags"), m_plist.integer(CGDisplayModeGetIOFlags(mode)));
+    m_plist.put(m, CFSTR("IODisplayModeID"),
+                m_plist.integer(CGDisplayModeGetIODisplayModeID(mode)));
+    m_plist.flag(m, CFSTR("UsableForDesktopGUI"), CGDisplayModeIsUsableForDesktopGUI(mode));
+    CFStringRef encoding = m_pixelEncoding ? m_pixelEncoding(mode) : nullptr;
+    m_plist.put(m, CFSTR("PixelEncoding"), encoding ? encoding : m_plist.text(""));
+    return m;
+}
+
+void Capturer::putMode(CFMutableDictionaryRef entry, CGDirectDisplayID id)
+{
+    CGDisplayModeRef mode = CGDisplayCopyDisplayMode(id);
+    if (!mode)
+        return; // a replay has no mode either
+    CFMutableDictionaryRef m = modeEntry(mode);
     CGDisplayModeRelease(mode);
     m_plist.put(entry, CFSTR("Mode"), m);
+}
+
+// Which modes a list of modes holds, by every value a mode shows.
+static std::vector<std::vector<double>> modeKeys(CFArrayRef modes)
+{
+    std::vector<std::vector<double>> keys;
+    for (CFIndex i = 0, n = modes ? CFArrayGetCount(modes) : 0; i < n; ++i) {
+        auto mode =
+            static_cast<CGDisplayModeRef>(const_cast<void*>(CFArrayGetValueAtIndex(modes, i)));
+        keys.push_back({static_cast<double>(CGDisplayModeGetWidth(mode)),
+                        static_cast<double>(CGDisplayModeGetHeight(mode)),
+                        static_cast<double>(CGDisplayModeGetPixelWidth(mode)),
+                        static_cast<double>(CGDisplayModeGetPixelHeight(mode)),
+                        CGDisplayModeGetRefreshRate(mode),
+                        static_cast<double>(CGDisplayModeGetIOFlags(mode)),
+                        static_cast<double>(CGDisplayModeGetIODisplayModeID(mode))});
+    }
+    return keys;
+}
+
+// The list with the duplicate low-resolution modes shown, as the library asks
+// for it; an entry the plain list lacks is marked OnlyWithDuplicates, so a
+// replay answers both questions as this Mac did.
+void Capturer::putModes(CFMutableDictionaryRef entry, CGDirectDisplayID id)
+{
+    const void* keys[] = {kCGDisplayShowDuplicateLowResolutionModes};
+    const void* values[] = {kCFBooleanTrue};
+    CFOwned<CFDictionaryRef> options(CFDictionaryCreate(kCFAllocatorDefault, keys, values, 1,
+                                                        &kCFTypeDictionaryKeyCallBacks,
+                                                        &kCFTypeDictionaryValueCallBacks));
+    CFOwned<CFArrayRef> all(options ? CGDisplayCopyAllDisplayModes(id, options.get()) : nullptr);
+    if (!all) {
+        m_notes.push_back(displayName(id) + ": CoreGraphics gave no mode list; a replay lists the "
+                                            "current mode alone");
+        return;
+    }
+    CFOwned<CFArrayRef> plain(CGDisplayCopyAllDisplayModes(id, nullptr));
+    std::vector<std::vector<double>> plainKeys = modeKeys(plain.get());
+    const std::vector<std::vector<double>> allKeys = modeKeys(all.get());
+    CFMutableArrayRef list = m_plist.newArray();
+    for (CFIndex i = 0, n = CFArrayGetCount(all.get()); i < n; ++i) {
+        auto mode =
+            static_cast<CGDisplayModeRef>(const_cast<void*>(CFArrayGetValueAtIndex(all.get(), i)));
+        CFMutableDictionaryRef m = modeEntry(mode);
+        bool inPlain = false;
+        for (std::vector<double>& key : plainKeys)
+            if (!inPlain && !key.empty() && key == allKeys[static_cast<size_t>(i)]) {
+                inPlain = true;
+                key.clear(); // each plain entry vouches for one entry only
+            }
+        if (!inPlain)
+            m_plist.flag(m, CFSTR("OnlyWithDuplicates"), true);
+        m_plist.append(list, m);
+    }
+    m_plist.put(entry, CFSTR("Modes"), list);
 }
 
 void Capturer::putDisplayLink(CFMutableDictionaryRef entry, CGDirectDisplayID id)
@@ -283,6 +361,7 @@ CFMutableDictionaryRef Capturer::displayEntry(CGDirectDisplayID id, size_t index
     m_plist.flag(entry, CFSTR("IsBuiltin"), CGDisplayIsBuiltin(id) != 0);
     m_plist.put(entry, CFSTR("Rotation"), m_plist.real(CGDisplayRotation(id)));
     putMode(entry, id);
+    putModes(entry, id);
     putDisplayLink(entry, id);
     m_plist.put(entry, CFSTR("VendorNumber"), m_plist.integer(CGDisplayVendorNumber(id)));
     m_plist.put(entry, CFSTR("ModelNumber"), m_plist.integer(CGDisplayModelNumber(id)));
@@ -303,6 +382,16 @@ CFMutableDictionaryRef Capturer::displayEntry(CGDirectDisplayID id, size_t index
     return entry;
 }
 
+static CFMutableDictionaryRef rectEntry(PlistBuilder& plist, const double (&r)[4])
+{
+    CFMutableDictionaryRef d = plist.newDict();
+    plist.put(d, CFSTR("X"), plist.real(r[0]));
+    plist.put(d, CFSTR("Y"), plist.real(r[1]));
+    plist.put(d, CFSTR("Width"), plist.real(r[2]));
+    plist.put(d, CFSTR("Height"), plist.real(r[3]));
+    return d;
+}
+
 CFMutableArrayRef Capturer::screenEntries()
 {
     CFMutableArrayRef screens = m_plist.newArray();
@@ -312,6 +401,32 @@ CFMutableArrayRef Capturer::screenEntries()
             m_plist.put(entry, CFSTR("ScreenNumber"), m_plist.integer(s.number));
         m_plist.put(entry, CFSTR("BackingScaleFactor"), m_plist.real(s.backingScaleFactor));
         m_plist.put(entry, CFSTR("Depth"), m_plist.integer(s.depth));
+        m_plist.put(entry, CFSTR("Frame"), rectEntry(m_plist, s.frame));
+        m_plist.put(entry, CFSTR("VisibleFrame"), rectEntry(m_plist, s.visibleFrame));
+        if (s.hasInsets) {
+            CFMutableDictionaryRef insets = m_plist.newDict();
+            m_plist.put(insets, CFSTR("Top"), m_plist.real(s.insets[0]));
+            m_plist.put(insets, CFSTR("Left"), m_plist.real(s.insets[1]));
+            m_plist.put(insets, CFSTR("Bottom"), m_plist.real(s.insets[2]));
+            m_plist.put(insets, CFSTR("Right"), m_plist.real(s.insets[3]));
+            m_plist.put(entry, CFSTR("SafeAreaInsets"), insets);
+        }
+        if (s.edrKnown != 0) {
+            CFMutableDictionaryRef edr = m_plist.newDict();
+            if (s.edrKnown & kCapturedEdrCurrent)
+                m_plist.put(edr, CFSTR("Current"), m_plist.real(s.edr[0]));
+            if (s.edrKnown & kCapturedEdrPotential)
+                m_plist.put(edr, CFSTR("Potential"), m_plist.real(s.edr[1]));
+            if (s.edrKnown & kCapturedEdrReference)
+                m_plist.put(edr, CFSTR("Reference"), m_plist.real(s.edr[2]));
+            m_plist.put(entry, CFSTR("EDR"), edr);
+        }
+        if (s.hasName)
+            m_plist.put(entry, CFSTR("LocalizedName"), m_plist.text(s.name));
+        if (!m_haveSelectors) {
+            m_haveSelectors = true;
+            m_selectors = s.selectors;
+        }
         m_plist.append(screens, entry);
     }
     return screens;
@@ -324,6 +439,7 @@ CFMutableDictionaryRef Capturer::frameworkEntry()
     m_plist.flag(f, CFSTR("CGDisplayIOServicePort"), m_servicePort != nullptr);
     m_plist.flag(f, CFSTR("CoreDisplay"), m_coreDisplay != nullptr);
     m_plist.flag(f, CFSTR("CoreDisplay_DisplayCreateInfoDictionary"), m_coreDisplayInfo != nullptr);
+    m_plist.flag(f, CFSTR("CGDisplayModeCopyPixelEncoding"), m_pixelEncoding != nullptr);
     return f;
 }
 
@@ -331,9 +447,12 @@ bool Capturer::run(CaptureResult* result, std::string* error)
 {
     m_coreGraphics.reset(
         openImage("/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics"));
-    if (m_coreGraphics)
+    if (m_coreGraphics) {
         m_servicePort = reinterpret_cast<ServicePortFunction>(
             imageSymbol(m_coreGraphics.get(), "CGDisplayIOServicePort"));
+        m_pixelEncoding = reinterpret_cast<PixelEncodingFunction>(
+            imageSymbol(m_coreGraphics.get(), "CGDisplayModeCopyPixelEncoding"));
+    }
     m_coreDisplay.reset(openImage("/System/Library/Frameworks/CoreDisplay.framework/CoreDisplay"));
     if (m_coreDisplay)
         m_coreDisplayInfo = reinterpret_cast<CoreDisplayInfoFunction>(
@@ -360,6 +479,12 @@ bool Capturer::run(CaptureResult* result, std::string* error)
         m_plist.append(services, serviceEntry(m_services[entry]));
     m_plist.put(root.get(), CFSTR("Services"), services);
     m_plist.put(root.get(), CFSTR("Frameworks"), frameworkEntry());
+    if (m_haveSelectors) {
+        CFMutableArrayRef present = m_plist.newArray();
+        for (const std::string& name : m_selectors)
+            m_plist.append(present, m_plist.text(name));
+        m_plist.put(root.get(), CFSTR("AppKitSelectors"), present);
+    }
 
     if (m_plist.broken()) {
         *error = "the capture could not be built: CoreFoundation made no object for a value";

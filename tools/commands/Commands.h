@@ -32,6 +32,8 @@ int runScreens(const GlobalOptions& options, const OutputForm& form, const std::
 int runFindMonitor(const GlobalOptions& options, const std::string& serial,
                    const std::string& product, const OutputForm& form);
 int runFindPoint(const GlobalOptions& options, const std::string& point, const OutputForm& form);
+// Lists the display modes of one screen, the current one marked.
+int runModes(const GlobalOptions& options, const std::string& index, const OutputForm& form);
 // Shows the profile path; with setPath or clear, changes it first.
 int runProfile(const GlobalOptions& options, const std::string& index, const std::string& setPath,
                bool clear, bool json);

@@ -1,4 +1,4 @@
-// ScreenCommands.cpp - `screens`, `find`, `profile`, `gamma` and `gamut`.
+// ScreenCommands.cpp - `screens`, `find`, `modes`, `profile`, `gamma` and `gamut`.
 #include "commands/Commands.h"
 
 #include "input/GammaCsv.h"
@@ -37,7 +37,8 @@ void printSelection(const Session& session, const std::vector<uint32_t>& indices
             list.push_back(screenToJson(s));
         printJson({{"screens", list}});
     } else {
-        printScreenTables(std::cout, chosen, outputWidth(form.wide), isatty(STDOUT_FILENO) != 0);
+        printScreenTables(std::cout, chosen, outputWidth(form.wide), isatty(STDOUT_FILENO) != 0,
+                          form.wide);
     }
 }
 
@@ -158,6 +159,33 @@ int runFindPoint(const GlobalOptions& options, const std::string& pointText, con
         options, form, [&] { return KaGetScreenCountForPoint(point); },
         [&](uint32_t i) { return KaGetScreenForPointAtIndex(point, i); },
         "no screen contains (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+}
+
+int runModes(const GlobalOptions& options, const std::string& index, const OutputForm& form)
+{
+    Session session(options);
+    std::string error;
+    if (!session.open(&error))
+        return fail(error);
+    uint32_t n = 0;
+    KaScreen* screen = session.screenAt(index, &n, &error);
+    if (!screen)
+        return fail(error);
+    if (!session.saveIfAsked(&error))
+        return fail(error);
+    if (form.json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (uint32_t i = 0, count = KaGetScreenModeCount(screen); i < count; ++i)
+            list.push_back(modeToJson(KaGetScreenModeAtIndex(screen, i)));
+        const KaDisplayMode current = KaGetScreenCurrentMode(screen);
+        printJson(
+            {{"index", n},
+             {"modes", list},
+             {"current", current.flags != 0 ? modeToJson(current) : nlohmann::ordered_json()}});
+    } else {
+        printModeTable(std::cout, screen, outputWidth(form.wide));
+    }
+    return kExitOk;
 }
 
 int runProfile(const GlobalOptions& options, const std::string& index, const std::string& setPath,

@@ -6,7 +6,9 @@
 
 #include <CoreGraphics/CoreGraphics.h>
 
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace karvo2 {
 
@@ -66,6 +68,16 @@ ScreenFacts readScreen(KaScreen* screen, uint32_t index, const EnumerationEviden
     // The C interface has no call for the table length; ask the display services
     // as any application on the Mac may.
     s.gammaCapacity = CGDisplayGammaTableCapacity(s.displayId);
+    s.builtin = KaIsScreenBuiltin(screen);
+    readText(KaGetScreenUuid, screen, &s.uuid);
+    s.hasName = readText(KaGetScreenLocalizedName, screen, &s.localizedName);
+    s.physicalSize = KaGetScreenPhysicalSize(screen);
+    s.physicalSizeDiffers = s.hasEdid && physicalSizesDiffer(s.physicalSize, s.edid.screenSize);
+    s.workArea = KaGetScreenWorkArea(screen);
+    s.safeArea = KaGetScreenSafeAreaInsets(screen);
+    s.edr = KaGetScreenEdr(screen);
+    s.modeCount = KaGetScreenModeCount(screen);
+    s.currentMode = KaGetScreenCurrentMode(screen);
     return s;
 }
 
@@ -77,6 +89,60 @@ bool isInferred(const ScreenFacts& s, const std::string& member)
         if (i.first == member)
             return true;
     return false;
+}
+
+bool readText(bool (*get)(KaScreen*, char*, uint32_t*), KaScreen* screen, std::string* text)
+{
+    uint32_t size = 0;
+    if (!get(screen, nullptr, &size) || size == 0)
+        return false;
+    std::vector<char> buffer(size, 0);
+    if (!get(screen, buffer.data(), &size))
+        return false;
+    text->assign(buffer.data());
+    return true;
+}
+
+bool physicalSizesDiffer(const KaScreenSize& system, const KaScreenSize& edid)
+{
+    const double kTolerance = 10.0;
+    if (!(system.width > 0 && system.height > 0 && edid.width > 0 && edid.height > 0))
+        return false;
+    auto near = [&](double a, double b) { return std::fabs(a - b) <= kTolerance; };
+    const bool same = near(system.width, edid.width) && near(system.height, edid.height);
+    const bool turned = near(system.width, edid.height) && near(system.height, edid.width);
+    return !same && !turned;
+}
+
+std::string modeFlagNames(uint32_t flags)
+{
+    static const std::pair<uint32_t, const char*> names[] = {
+        {KA_MODE_USABLE_FOR_DESKTOP, "usable"}, {KA_MODE_NATIVE, "native"},
+        {KA_MODE_DEFAULT, "default"},           {KA_MODE_INTERLACED, "interlaced"},
+        {KA_MODE_STRETCHED, "stretched"},       {KA_MODE_CURRENT, "current"}};
+    std::string text;
+    for (const auto& n : names)
+        if (flags & n.first)
+            text += (text.empty() ? "" : " ") + std::string(n.second);
+    return text;
+}
+
+nlohmann::ordered_json modeToJson(const KaDisplayMode& m)
+{
+    nlohmann::ordered_json flags = nlohmann::ordered_json::array();
+    const std::string names = modeFlagNames(m.flags);
+    for (size_t start = 0; start < names.size();) {
+        const size_t end = names.find(' ', start);
+        flags.push_back(names.substr(start, end == std::string::npos ? end : end - start));
+        start = end == std::string::npos ? names.size() : end + 1;
+    }
+    return {{"size", {{"width", m.size.width}, {"height", m.size.height}}},
+            {"pixelSize", {{"width", m.pixelSize.width}, {"height", m.pixelSize.height}}},
+            {"refreshRate", m.refreshRate},
+            {"bitsPerPixel", m.bitsPerPixel},
+            {"flags", flags},
+            {"ioFlags", m.ioFlags},
+            {"ioModeId", m.ioModeId}};
 }
 
 nlohmann::ordered_json screenToJson(const ScreenFacts& s)
@@ -120,6 +186,29 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s)
                                        ? nlohmann::ordered_json(s.gammaCapacity)
                                        : nlohmann::ordered_json(nullptr)}};
     }
+    j["builtin"] = s.builtin;
+    j["name"] = s.hasName ? nlohmann::ordered_json(s.localizedName) : nlohmann::ordered_json();
+    j["uuid"] = s.uuid.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.uuid);
+    j["physicalSize"] = {{"width", s.physicalSize.width},
+                         {"height", s.physicalSize.height},
+                         {"differsFromEdid", s.physicalSizeDiffers}};
+    j["workArea"] = {{"x", s.workArea.x},
+                     {"y", s.workArea.y},
+                     {"width", s.workArea.width},
+                     {"height", s.workArea.height}};
+    j["safeAreaInsets"] = {{"top", s.safeArea.top},
+                           {"left", s.safeArea.left},
+                           {"bottom", s.safeArea.bottom},
+                           {"right", s.safeArea.right}};
+    auto known = [&](uint32_t bit, double value) {
+        return (s.edr.known & bit) ? nlohmann::ordered_json(value) : nlohmann::ordered_json();
+    };
+    j["edr"] = {{"current", known(KA_EDR_CURRENT_KNOWN, s.edr.current)},
+                {"potential", known(KA_EDR_POTENTIAL_KNOWN, s.edr.potential)},
+                {"reference", known(KA_EDR_REFERENCE_KNOWN, s.edr.reference)}};
+    j["modeCount"] = s.modeCount;
+    j["currentMode"] =
+        s.currentMode.flags != 0 ? modeToJson(s.currentMode) : nlohmann::ordered_json();
     addInferenceMarks(&j, s);
     return j;
 }
@@ -170,7 +259,8 @@ const char* const kScreenColumnsHelp = R"(Columns of the tables:
   Hz         the refresh rate
   rot        the rotation in degrees
   bpp        the colour depth in bits per pixel
-  flags      main: the main screen; mirror: part of a mirror set
+  flags      main: the main screen; mirror: part of a mirror set; built-in: the panel
+             is built in
   maker      the three-letter manufacturer code of the monitor (from its EDID)
   vendor     its vendor ID in decimal, as ioreg's DisplayVendorID (EDID byte 8 << 8 | byte 9)
   model      its product ID in decimal, as ioreg's DisplayProductID
@@ -195,6 +285,14 @@ const char* const kScreenColumnsHelp = R"(Columns of the tables:
              profile; - when ColorSync does not say which
   profile    the colour profile file in use
   location   the display's path in the IOKit registry
+With --wide, a last table:
+  name       the name the system shows for the display (macOS 10.15 and later)
+  UUID       the display's UUID, which survives a restart
+  physical   the physical size the system reports; * when it differs from the EDID's
+             image size by more than 10 mm (without an EDID the system guesses at 72 dpi)
+The JSON also holds the work area (without the menu bar and the Dock), the
+safe-area insets, the EDR headroom (null: not known) and the current mode;
+karvo2 modes N lists every mode of a screen.
 A file or pipe gets every value whole; a terminal gets tables cut to its width
 (--wide keeps them whole there too).)";
 
@@ -208,7 +306,7 @@ const char* const kInferredLegend =
     "~: inferred, not shown by the dumps the world was built from (the notes say how).";
 
 void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens, size_t width,
-                       bool legend)
+                       bool legend, bool wide)
 {
     if (screens.empty()) {
         out << "no screens\n";
@@ -234,6 +332,8 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
             flags += "main";
         if (s.mirroring)
             flags += flags.empty() ? "mirror" : " mirror";
+        if (s.builtin)
+            flags += flags.empty() ? "built-in" : " built-in";
         char id[16];
         std::snprintf(id, sizeof id, "0x%08X", s.displayId);
         // "~" before a value the world inferred.
@@ -300,6 +400,52 @@ void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screen
     system.print(out, width);
     out << '\n';
     locations.print(out, width);
+    if (!wide)
+        return;
+    TextTable identity({"#", "name", "UUID", "physical"});
+    for (const ScreenFacts& s : screens) {
+        std::string physical = "-";
+        if (s.physicalSize.width > 0 || s.physicalSize.height > 0)
+            physical = fixed(s.physicalSize.width, 0) + "x" + fixed(s.physicalSize.height, 0) +
+                       "mm" + (s.physicalSizeDiffers ? " *" : "");
+        identity.add({std::to_string(s.index), s.hasName ? printableText(s.localizedName) : "-",
+                      s.uuid.empty() ? "-" : s.uuid, physical});
+    }
+    out << '\n';
+    identity.print(out, width);
+}
+
+void printModeTable(std::ostream& out, KaScreen* screen, size_t width)
+{
+    const uint32_t count = KaGetScreenModeCount(screen);
+    if (count == 0) {
+        out << "no modes\n";
+        return;
+    }
+    TextTable modes({"", "size", "pixels", "scale", "Hz", "bpp", "flags", "I/O flags", "id"});
+    for (uint32_t i = 0; i < count; ++i) {
+        const KaDisplayMode m = KaGetScreenModeAtIndex(screen, i);
+        char ioFlags[16];
+        std::snprintf(ioFlags, sizeof ioFlags, "0x%08X", m.ioFlags);
+        const double scale = m.size.width > 0 ? static_cast<double>(m.pixelSize.width) /
+                                                    static_cast<double>(m.size.width)
+                                              : 0.0;
+        modes.add({(m.flags & KA_MODE_CURRENT) ? "*" : "",
+                   std::to_string(m.size.width) + "x" + std::to_string(m.size.height),
+                   std::to_string(m.pixelSize.width) + "x" + std::to_string(m.pixelSize.height),
+                   fixed(scale, 1), m.refreshRate > 0 ? fixed(m.refreshRate, 2) : "-",
+                   m.bitsPerPixel ? std::to_string(m.bitsPerPixel) : "-",
+                   modeFlagNames(m.flags & ~KA_MODE_CURRENT), ioFlags, std::to_string(m.ioModeId)});
+    }
+    modes.print(out, width);
+    bool marked = false;
+    for (uint32_t i = 0; i < count; ++i)
+        marked = marked || (KaGetScreenModeAtIndex(screen, i).flags & KA_MODE_CURRENT) != 0;
+    const KaDisplayMode current = KaGetScreenCurrentMode(screen);
+    if (!marked && current.flags != 0)
+        out << "the current mode, " << current.size.width << "x" << current.size.height << " ("
+            << current.pixelSize.width << "x" << current.pixelSize.height << " pixels), is not "
+            << "in the list\n";
 }
 
 } // namespace karvo2

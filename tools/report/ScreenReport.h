@@ -36,6 +36,19 @@ struct ScreenFacts {
     std::string profileOrigin; // "custom", "factory", or empty: see profileOrigin()
     bool gammaSupported = false;
     uint32_t gammaCapacity = 0; // entries of the hardware table, 0 when none
+    bool builtin = false;
+    std::string uuid;     // empty when the system gave none
+    bool hasName = false; // the system gave a localized name (possibly empty)
+    std::string localizedName;
+    KaScreenSize physicalSize{0, 0};
+    // The physical size differs from the EDID's image size by more than 10 mm
+    // on an axis, either way round (a 72 dpi guess, or an EDID that lies).
+    bool physicalSizeDiffers = false;
+    KaRect workArea{0, 0, 0, 0};
+    KaInsets safeArea{0, 0, 0, 0};
+    KaScreenEdr edr{0, 0, 0, 0};
+    uint32_t modeCount = 0;
+    KaDisplayMode currentMode{};
     // Output members whose values the world inferred, with the reasons.
     std::vector<std::pair<std::string, std::string>> inferred;
     // The world does not record the gamma table and the profile (a dump).
@@ -46,6 +59,11 @@ struct ScreenFacts {
 bool isInferred(const ScreenFacts& s, const std::string& member);
 // What a world built from dumps answers for a gamma table or a profile.
 extern const char* const kNotRecorded;
+// Whether two sizes in millimetres differ by more than 10 mm on an axis, in
+// the same orientation and turned by 90 degrees; false when either is unknown.
+bool physicalSizesDiffer(const KaScreenSize& system, const KaScreenSize& edid);
+// A text function's text by its size query; false when there is none.
+bool readText(bool (*get)(KaScreen*, char*, uint32_t*), KaScreen* screen, std::string* text);
 
 // What could be seen of the last enumeration besides the C interface
 // (findScreens() in World.h fills it).
@@ -78,6 +96,10 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s);
 // "notRecorded" ("gamma", "profile" for a world from dumps) to a command's
 // JSON about screen `s`.
 void addInferenceMarks(nlohmann::ordered_json* j, const ScreenFacts& s);
+// One display mode as JSON: size, pixels, refresh, bits, flags (names) and the raw values.
+nlohmann::ordered_json modeToJson(const KaDisplayMode& m);
+// "usable native default interlaced stretched current" names of KA_MODE_* bits.
+std::string modeFlagNames(uint32_t flags);
 // {"supported", "path", "origin"}: the path (as given) and origin null when empty.
 nlohmann::ordered_json profileToJson(bool supported, const std::string& path,
                                      const std::string& origin);
@@ -85,9 +107,12 @@ nlohmann::ordered_json profileToJson(bool supported, const std::string& path,
 // within `width` (see outputWidth()); with `legend` (a terminal: piped text is
 // data), under the monitor table when any screen has a record, the legend of
 // its columns, and under the geometry table, when a cell is marked "~" as
-// inferred, what the mark means (the marks stay in piped text).
+// inferred, what the mark means (the marks stay in piped text). With `wide`, a fifth table gives
+// each screen's name, UUID and physical size.
 void printScreenTables(std::ostream& out, const std::vector<ScreenFacts>& screens, size_t width,
-                       bool legend);
+                       bool legend, bool wide = false);
+// The modes of one screen as a table, the current one marked.
+void printModeTable(std::ostream& out, KaScreen* screen, size_t width);
 
 // What every column of those tables means, for `screens --help`.
 extern const char* const kScreenColumnsHelp;

@@ -4,6 +4,7 @@
 #include <macsim/macsim.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace karvo2 {
@@ -76,6 +77,9 @@ Value colorPoint(double x, double y)
                         {"Y", Value::integer(static_cast<int64_t>(y * 65536 + 0.5))}});
 }
 
+// Mode I/O flags as IOGraphicsTypes.h numbers them.
+constexpr uint32_t kValidSafe = 0x3, kDefault = 0x4, kInterlaced = 0x40, kNative = 0x02000000;
+
 Value timing(int width, int height, bool preferred)
 {
     return Value::dict({{"HorizontalAttributes", Value::dict({{"Active", width}})},
@@ -114,11 +118,30 @@ void addBuiltinPanel()
     macsim::Display& d = macsim::addDisplay(1, 0, 0, 1512, 982);
     d.main().numbers(vendor, product, serial).refresh(120).gamma(1024);
     d.isBuiltin = true;
-    d.mode->pixelWidth = 3024;
-    d.mode->pixelHeight = 1964;
+    d.screenWidthMm = 302;
+    d.screenHeightMm = 196;
+    // The panel's native mode, its 2x ("looks like") modes with the ProMotion
+    // rates, which only the duplicate-modes option lists, and a 1x mode.
+    d.addMode(3024, 1964, 3024, 1964, 120, 1).ioFlags = kValidSafe | kNative;
+    for (const double hz : {120.0, 60.0, 59.94, 50.0, 48.0}) {
+        macsim::DisplayMode& m = d.addMode(1512, 982, 3024, 1964, hz, 2 + static_cast<int>(hz));
+        m.ioFlags = kValidSafe | (hz == 120.0 ? kDefault : 0);
+        m.onlyWithDuplicates = true;
+    }
+    d.addMode(1352, 878, 2704, 1756, 120, 10).onlyWithDuplicates = true;
+    d.addMode(1147, 745, 2294, 1490, 120, 11).onlyWithDuplicates = true;
+    d.addMode(1512, 982, 1512, 982, 120, 12).ioFlags = kValidSafe;
+    d.currentModeAt(1);
     d.profiles("/Library/ColorSync/Profiles/Displays/Zelvo Retina 14.icc",
                "/Users/demo/Library/ColorSync/Profiles/Zelvo Retina 14 calibrated.icc");
-    macsim::addScreen(1, 2.0);
+    // The notch: a 32-point menu bar and safe area; the Dock takes 70 points
+    // at the bottom. EDR headroom up to 16x (an XDR panel), 1.0 while nothing
+    // on screen asks for it.
+    macsim::addScreen(1, 2.0)
+        .visibleFrameAt(0, 70, 1512, 880)
+        .insets(32, 0, 0, 0)
+        .headroom(1.0, 16.0, 0.0)
+        .named("Built-in Retina Display");
 }
 
 // 2: an external monitor on an IODisplayConnect service, EDID with DisplayID.
@@ -128,7 +151,17 @@ void addExternalMonitor()
     macsim::Display& d = macsim::addIntelMonitor(2, externalMonitorEdid(), vendor, product, serial,
                                                  1512, -200, 2560, 1440);
     d.refresh(144).gamma(256);
+    d.screenWidthMm = 597;
+    d.screenHeightMm = 336;
+    for (const double hz : {144.0, 120.0, 60.0})
+        d.addMode(2560, 1440, 2560, 1440, hz, static_cast<int>(hz)).ioFlags =
+            kValidSafe | kNative | (hz == 144.0 ? kDefault : 0);
+    d.addMode(1920, 1080, 1920, 1080, 60, 1).ioFlags = kValidSafe;
+    d.currentModeAt(0);
     d.profiles("/Library/ColorSync/Profiles/Displays/Karvo View 27.icc");
+    // Set to a reference preset: headroom 4x, the same as its reference.
+    macsim::Screen& screen = macsim::world().screens.back();
+    screen.visibleFrameAt(1512, -258, 2560, 1415).headroom(1.0, 4.0, 4.0).named("Karvo View 27");
 }
 
 // 3: a portrait monitor left of the laptop that only CoreDisplay describes.
@@ -140,6 +173,10 @@ void addCoreDisplayMonitor()
     d.rotation = 90;
     d.mode->refreshRate = 0; // no mode rate: the display link gives 59.94 Hz
     d.displayLink(1001, 60000);
+    // What CoreGraphics guesses at 72 dpi (2.835 pixels per mm) when it finds
+    // no EDID of its own; CoreDisplay knows better.
+    d.screenWidthMm = 381.0;
+    d.screenHeightMm = 677.3;
     d.profiles("/Library/ColorSync/Profiles/Displays/Nova Portrait 24.icc");
     d.coreDisplayInfo = Value::dict({
         {"DisplayVendorID", vendor},
@@ -162,7 +199,8 @@ void addCoreDisplayMonitor()
         {"kCGDisplayPixelWidth", 1920},
         {"kCGDisplayPixelHeight", 1080},
     });
-    macsim::addScreen(3, 1.0);
+    // An SDR monitor: no headroom beyond standard white.
+    macsim::addScreen(3, 1.0).headroom(1.0, 1.0, 0.0).named("Nova Portrait 24");
 }
 
 // 4 and 5: a projector below the external monitor, mirrored by a capture
@@ -175,6 +213,17 @@ void addMirroredPair()
     macsim::Display& projector =
         macsim::addIntelMonitor(4, edid, vendor, product, serial, 1512, 1240, 1920, 1080);
     projector.mirrored().refresh(60).gamma(256);
+    // A 4K projector shown at 1080p: a 30-bit twin of its native mode and an
+    // interlaced 1080i mode beside the progressive one.
+    projector.addMode(3840, 2160, 3840, 2160, 60, 1).ioFlags = kValidSafe | kNative;
+    macsim::DisplayMode& deep = projector.addMode(3840, 2160, 3840, 2160, 60, 2);
+    deep.ioFlags = kValidSafe | kNative;
+    deep.pixelEncoding = std::string(macsim::kPixelEncoding30Bit);
+    projector.addMode(3840, 2160, 3840, 2160, 30, 3).ioFlags = kValidSafe;
+    projector.addMode(1920, 1080, 1920, 1080, 60, 4).ioFlags = kValidSafe | kDefault;
+    projector.addMode(1920, 1080, 1920, 1080, 60, 5).ioFlags = kValidSafe | kInterlaced;
+    projector.currentModeAt(3);
+    macsim::world().screens.back().named("Lumo Beam");
     macsim::Display& capture = macsim::addDisplay(5, 1512, 1240, 1920, 1080);
     capture.mirrored().refresh(60).gamma(0);
     capture.mirrorsDisplay = 4;

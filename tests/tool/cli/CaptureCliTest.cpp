@@ -40,7 +40,7 @@ std::string worldArgument(const std::string& world)
 TEST(ToolCapture, ReplayShowsWhatTheCapturedWorldShows)
 {
     const std::vector<std::string> worlds = worldsToCapture();
-    ASSERT_GE(worlds.size(), 6u) << "the demo world and the five example worlds";
+    ASSERT_GE(worlds.size(), 7u) << "the demo world and the six example worlds";
     for (const std::string& world : worlds) {
         SCOPED_TRACE(world.empty() ? "demo world" : world);
         ScratchDir dir;
@@ -58,9 +58,13 @@ TEST(ToolCapture, ReplayShowsWhatTheCapturedWorldShows)
         ASSERT_EQ(replay.status, 0) << replay.err;
         EXPECT_EQ(replay.out, original.out);
 
-        // The ramps, which the screen list does not show.
+        // The ramps and the mode lists, which the screen list does not show.
         const nlohmann::json screens = nlohmann::json::parse(original.out)["screens"];
         for (const nlohmann::json& s : screens) {
+            const std::string index = std::to_string(s["index"].get<int>());
+            EXPECT_EQ(runTool(dir, "--world capture.plist modes --json " + index).out,
+                      runTool(dir, worldArgument(world) + "modes --json " + index).out)
+                << "modes of screen " << index;
             if (s["gamma"].is_null() || !s["gamma"]["supported"].get<bool>())
                 continue;
             const std::string n = std::to_string(s["index"].get<int>());
