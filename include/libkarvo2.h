@@ -863,13 +863,13 @@ KA_EXPORT KaEdidTile KaGetEdidTile(KaEdid* edid);
  * system object cannot answer (a display that went away, or a property the
  * running macOS does not have) gives the same, except KaGetScreenEdr(), which
  * then gives current 1.0, potential 1.0, reference 0.0 with every known bit
- * clear. The texts follow @ref ka_text_outputs.
+ * clear. The texts follow @ref ka_text_outputs "the text-output rule".
  *
  * @par Threads
- * The captured values and both lookups follow the reader rule (@ref
- * ka_rule_readers). The three live reads follow it too, and ask AppKit, so
- * the AppKit rule (@ref ka_appkit_rule) applies: reliable on the main thread
- * only.
+ * The captured values and both lookups follow
+ * @ref ka_rule_readers "the reader rule". The three live reads follow it too,
+ * and ask AppKit, so @ref ka_appkit_rule "the AppKit rule" applies: reliable
+ * on the main thread only.
  * @{ */
 
 /** Bits of KaDisplayMode.flags. */
@@ -905,21 +905,21 @@ typedef struct KaDisplayMode {
  * higher refresh rate, then lower scale (pixels per point), then more bits
  * per pixel, then the system's order.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT uint32_t KaGetScreenModeCount(KaScreen* screen);
 /** The index-th display mode of the list described at KaGetScreenModeCount()
  * (0 is the first); all zero for a null handle or an index out of range.
  * KA_MODE_CURRENT marks at most one entry: the first equal to the current
  * mode in every field.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaDisplayMode KaGetScreenModeAtIndex(KaScreen* screen, uint32_t index);
 /** The mode the display showed when KaFindScreens() ran
  * (CGDisplayCopyDisplayMode), with KA_MODE_CURRENT set; it is given even when
  * the list holds no entry equal to it, as some displays report. All zero for
  * a null handle or when the system gave no current mode.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaDisplayMode KaGetScreenCurrentMode(KaScreen* screen);
 
 /** Distances in desktop units from the edges of a screen's rectangle. */
@@ -938,8 +938,8 @@ typedef struct KaInsets {
  * integer, halves away from zero, as the bounds are. All four 0 for a null
  * handle or when AppKit shows no screen for the display.
  * @par Threads
- * The reader rule (@ref ka_rule_readers) and the AppKit rule (@ref
- * ka_appkit_rule): reliable on the main thread only. */
+ * @ref ka_rule_readers "The reader rule", and
+ * @ref ka_appkit_rule "the AppKit rule": reliable on the main thread only. */
 KA_EXPORT KaRect KaGetScreenWorkArea(KaScreen* screen);
 /** The insets that keep content clear of a camera housing (NSScreen
  * safeAreaInsets, macOS 12 and later), read now and rounded as
@@ -947,8 +947,8 @@ KA_EXPORT KaRect KaGetScreenWorkArea(KaScreen* screen);
  * a null handle, before macOS 12, and when AppKit shows no screen for the
  * display.
  * @par Threads
- * The reader rule (@ref ka_rule_readers) and the AppKit rule (@ref
- * ka_appkit_rule): reliable on the main thread only. */
+ * @ref ka_rule_readers "The reader rule", and
+ * @ref ka_appkit_rule "the AppKit rule": reliable on the main thread only. */
 KA_EXPORT KaInsets KaGetScreenSafeAreaInsets(KaScreen* screen);
 
 /** Bits of KaScreenEdr.known. */
@@ -977,8 +977,8 @@ typedef struct KaScreenEdr {
  * a value the running macOS lacks: 1.0 / 1.0 / 0.0 for the values it cannot
  * give, with their known bits clear.
  * @par Threads
- * The reader rule (@ref ka_rule_readers) and the AppKit rule (@ref
- * ka_appkit_rule): reliable on the main thread only. */
+ * @ref ka_rule_readers "The reader rule", and
+ * @ref ka_appkit_rule "the AppKit rule": reliable on the main thread only. */
 KA_EXPORT KaScreenEdr KaGetScreenEdr(KaScreen* screen);
 
 /** The physical size the system reports for the display, in millimetres
@@ -986,38 +986,40 @@ KA_EXPORT KaScreenEdr KaGetScreenEdr(KaScreen* screen);
  * system guesses it from the bounds at 72 dpi, and some monitors' EDIDs lie:
  * compare it with KaGetEdidScreenSize() where both exist. Null: 0.0 x 0.0.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaScreenSize KaGetScreenPhysicalSize(KaScreen* screen);
 /** Whether the display is a built-in panel (CGDisplayIsBuiltin), as
  * KaFindScreens() found it; null: false.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT bool KaIsScreenBuiltin(KaScreen* screen);
 /** The display's UUID (CGDisplayCreateUUIDFromDisplayID), which survives a
- * restart, as 36 upper-case characters with hyphens, by the size-query rule
- * of @ref ka_text_outputs (37 bytes with the zero). False when the handle is null or the
- * system gave none. Two identical monitors can swap UUIDs between starts.
+ * restart, as 36 upper-case characters with hyphens, by
+ * @ref ka_text_outputs "the text-output rule" (37 bytes with the zero). False
+ * when the handle is null or the system gave none. Two identical monitors can
+ * swap UUIDs between starts.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT bool KaGetScreenUuid(KaScreen* screen, char* buffer, uint32_t* size);
 /** The name the system shows for the display ("Built-in Retina Display"),
- * in UTF-8, by the size-query rule of @ref ka_text_outputs, as
- * KaFindScreens() found it (NSScreen localizedName, macOS 10.15 and later). False when the handle
- * is null, before macOS 10.15, and when AppKit showed no screen for the display.
+ * in UTF-8, by @ref ka_text_outputs "the text-output rule", as
+ * KaFindScreens() found it (NSScreen localizedName, macOS 10.15 and later).
+ * False when the handle is null, before macOS 10.15, and when AppKit showed
+ * no screen for the display.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT bool KaGetScreenLocalizedName(KaScreen* screen, char* buffer, uint32_t* size);
 /** The first screen of the current list, in list order, whose UUID is uuid
  * (the 36-character hyphenated form, compared without regard to case),
  * borrowed; null when none is, or uuid is null or not 36 characters long.
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaScreen* KaGetScreenForUuid(const char* uuid);
 /** The first screen of the current list, in list order, showing the
  * CoreGraphics display displayId, borrowed; null when none does (always for
  * 0, which names no display).
  * @par Threads
- * The reader rule (@ref ka_rule_readers). */
+ * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaScreen* KaGetScreenForDisplayId(uint32_t displayId);
 
 /** @} */
