@@ -136,10 +136,14 @@ nlohmann::ordered_json modeToJson(const KaDisplayMode& m)
         flags.push_back(names.substr(start, end == std::string::npos ? end : end - start));
         start = end == std::string::npos ? names.size() : end + 1;
     }
+    // As everywhere in the JSON, what the system does not say is null: a
+    // refresh rate of 0, bits per pixel 0.
     return {{"size", {{"width", m.size.width}, {"height", m.size.height}}},
             {"pixelSize", {{"width", m.pixelSize.width}, {"height", m.pixelSize.height}}},
-            {"refreshRate", m.refreshRate},
-            {"bitsPerPixel", m.bitsPerPixel},
+            {"refreshRate",
+             m.refreshRate > 0 ? nlohmann::ordered_json(m.refreshRate) : nlohmann::ordered_json()},
+            {"bitsPerPixel",
+             m.bitsPerPixel ? nlohmann::ordered_json(m.bitsPerPixel) : nlohmann::ordered_json()},
             {"flags", flags},
             {"ioFlags", m.ioFlags},
             {"ioModeId", m.ioModeId}};
@@ -189,13 +193,18 @@ nlohmann::ordered_json screenToJson(const ScreenFacts& s)
     j["builtin"] = s.builtin;
     j["name"] = s.hasName ? nlohmann::ordered_json(s.localizedName) : nlohmann::ordered_json();
     j["uuid"] = s.uuid.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.uuid);
-    j["physicalSize"] = {{"width", s.physicalSize.width},
-                         {"height", s.physicalSize.height},
-                         {"differsFromEdid", s.physicalSizeDiffers}};
-    j["workArea"] = {{"x", s.workArea.x},
-                     {"y", s.workArea.y},
-                     {"width", s.workArea.width},
-                     {"height", s.workArea.height}};
+    if (s.physicalSize.width > 0 || s.physicalSize.height > 0)
+        j["physicalSize"] = {{"width", s.physicalSize.width},
+                             {"height", s.physicalSize.height},
+                             {"differsFromEdid", s.physicalSizeDiffers}};
+    else
+        j["physicalSize"] = nullptr;
+    // All zero: AppKit shows no screen for the display.
+    const KaRect& a = s.workArea;
+    if (a.x != 0 || a.y != 0 || a.width != 0 || a.height != 0)
+        j["workArea"] = {{"x", a.x}, {"y", a.y}, {"width", a.width}, {"height", a.height}};
+    else
+        j["workArea"] = nullptr;
     j["safeAreaInsets"] = {{"top", s.safeArea.top},
                            {"left", s.safeArea.left},
                            {"bottom", s.safeArea.bottom},

@@ -51,7 +51,8 @@ TEST(ToolDemoWorld, ScreensJsonCarriesAreasHeadroomAndIdentity)
     const json& capture = screens[4];
     EXPECT_TRUE(capture["name"].is_null());
     EXPECT_TRUE(capture["edr"]["current"].is_null());
-    EXPECT_EQ(capture["workArea"], json({{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}}));
+    EXPECT_TRUE(capture["workArea"].is_null());
+    EXPECT_TRUE(capture["physicalSize"].is_null());
 }
 
 TEST(ToolDemoWorld, WideTablesShowNameUuidAndMarkedPhysicalSize)

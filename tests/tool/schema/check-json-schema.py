@@ -121,7 +121,7 @@ def world_runs(world):
                              "--json"])
     for i in range(len(doc["screens"])):
         commands += [["profile", str(i), "--json"], ["gamma", str(i), "--json"],
-                     ["gamut", str(i), "--json"]]
+                     ["gamut", str(i), "--json"], ["modes", str(i), "--json"]]
     for c in commands:
         results.append((f"{' '.join(c)} {name}", c[0] + "Document", run(world + c)))
     return results
