@@ -7,7 +7,7 @@ _karvo2()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="screens find profile gamma gamut edid import capture"
+    local commands="screens find modes profile gamma gamut edid import capture"
     local global="--world --save --trace --quiet --version --help"
     COMPREPLY=()
 
@@ -50,6 +50,7 @@ _karvo2()
     case $cmd in
     screens) options="--json --wide --svg" ;;
     find) options="--point --serial --product --json --wide" ;;
+    modes) options="--json --wide" ;;
     profile) options="--set --clear --json" ;;
     gamma) options="--set --scale --identity --json" ;;
     gamut) options="--svg --json" ;;

@@ -2,7 +2,7 @@
 # options, and file names where an argument is a file. Installed as
 # share/fish/vendor_completions.d/karvo2.fish.
 
-set -l karvo2_commands screens find profile gamma gamut edid import capture
+set -l karvo2_commands screens find modes profile gamma gamut edid import capture
 
 complete -c karvo2 -f
 complete -c karvo2 -l world -r -F -d 'World file, or dumps of one Mac'
@@ -14,6 +14,7 @@ complete -c karvo2 -s h -l help -d 'Print the help'
 
 complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a screens -d "List every screen in the library's order"
 complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a find -d 'The screens showing a monitor, or containing a point'
+complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a modes -d 'List the display modes of screen N'
 complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a profile -d 'Show or change the colour profile of screen N'
 complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a gamma -d 'Print or change the gamma ramp of screen N'
 complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a gamut -d 'The monitor gamut of screen N'
@@ -21,8 +22,8 @@ complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a edid
 complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a import -d 'Build a world from dumps'
 complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a capture -d "Record this Mac's displays"
 
-complete -c karvo2 -n '__fish_seen_subcommand_from screens find profile gamma gamut edid' -l json -d 'One JSON document'
-complete -c karvo2 -n '__fish_seen_subcommand_from screens find' -l wide -d 'Keep every value whole'
+complete -c karvo2 -n '__fish_seen_subcommand_from screens find modes profile gamma gamut edid' -l json -d 'One JSON document'
+complete -c karvo2 -n '__fish_seen_subcommand_from screens find modes' -l wide -d 'Keep every value whole'
 complete -c karvo2 -n '__fish_seen_subcommand_from screens gamut' -l svg -r -F -d 'Draw into this SVG file'
 complete -c karvo2 -n '__fish_seen_subcommand_from find' -l point -x -d 'Desktop point X,Y'
 complete -c karvo2 -n '__fish_seen_subcommand_from find' -l serial -x -d 'Serial number text'
