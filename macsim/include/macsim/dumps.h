@@ -9,6 +9,7 @@
 #include <macsim/macsim.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,14 @@ bool readIoregText(const std::string& text, Value* out, std::string* error, std:
 // The service one node of those readers describes (its Class, Superclasses,
 // Name, Path and Properties).
 Service serviceFromIoregNode(const Value& node);
+
+// The services of ioreg text that `wanted` keeps (it sees each one without its
+// path), each with its registry path, in the dump's order. Nodes are read one
+// at a time and dropped unless kept, and a path is made only for a kept
+// service, so memory stays a small multiple of the text whatever the number
+// and the names of its nodes. Errors and `warning` as readIoregText.
+bool readIoregServices(const std::string& text, const std::function<bool(const Service&)>& wanted,
+                       std::vector<Service>* out, std::string* error, std::string* warning);
 
 // ---- ioreg -a ----
 // The services of `ioreg -a` XML: a whole tree (IORegistryEntryChildren), a

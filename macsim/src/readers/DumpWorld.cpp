@@ -365,14 +365,11 @@ bool readDumps(const std::vector<DumpFile>& files, ImportReport& report,
             return fail(f.name + ": a world file cannot be combined with other files");
         case DumpKind::Unknown:
             return fail(f.name + ": neither a world file nor an ioreg or system_profiler dump");
-        case DumpKind::IoregText: {
-            Value nodes;
-            ok = readIoregText(f.text, &nodes, &why, &warning);
-            if (ok)
-                for (const Value& n : nodes.items())
-                    services.push_back(serviceFromIoregNode(n));
+        case DumpKind::IoregText:
+            // Node by node: only the display services are kept, with their
+            // paths, so a dump of many nodes or long names stays small.
+            ok = readIoregServices(f.text, isDisplayRelated, &services, &why, &warning);
             break;
-        }
         case DumpKind::IoregXml:
             ok = servicesFromIoregXml(f.text, &services, &why);
             break;

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace macsim {
 
@@ -405,12 +406,48 @@ struct Parser {
         return true;
     }
 
+    // With a sink, each node of the tree goes to it as soon as the next node
+    // line starts (and the last one at the end), without its "Path": the sink
+    // asks for the path only for the nodes it keeps, so no node's path, nor
+    // the node, is held longer. A sink answering false stops the reading
+    // with `error` set.
+    using NodeSink = std::function<bool(Value&& node, const std::function<std::string()>& path)>;
+    const NodeSink* sink = nullptr;
+    size_t delivered = 0; // nodes handed to the sink
+
+    // Hands the nodes read so far to the sink. Only a node of the tree (one
+    // with a name) can be pending with others before it; bare property nodes
+    // have no path.
+    bool deliver(Value* out, const std::vector<std::string>& names)
+    {
+        for (Value& node : out->items()) {
+            const bool tree = !node.find("Name")->text().empty();
+            const std::function<std::string()> path = [&] {
+                return tree ? pathOf(names) : std::string();
+            };
+            if (!(*sink)(std::move(node), path))
+                return false;
+            ++delivered;
+        }
+        out->items().clear();
+        return true;
+    }
+
     // Reads the whole dump. `cutNote` (when non-null) lets a dump cut off at
     // its end keep the nodes read before the cut: the note says what was lost.
     bool parseAll(Value* out, std::string* cutNote)
     {
+        if (!parseNodes(out, cutNote))
+            return false;
+        return sink == nullptr || deliver(out, names);
+    }
+
+    std::vector<std::string> names; // the names by depth, for paths
+
+    bool parseNodes(Value* out, std::string* cutNote)
+    {
         *out = Value::array();
-        std::vector<std::string> names; // names by depth, for paths
+        names.clear();
         bool bareEntries = false;
         bool sawNodeLine = false;
         size_t baseColumn = 0;
@@ -432,9 +469,12 @@ struct Parser {
                 if (depth > names.size())
                     depth = names.size(); // a guide column out of line: take it as a child
                 node.set("Depth", static_cast<long long>(depth));
+                if (sink != nullptr && !deliver(out, names))
+                    return false;
                 names.resize(depth);
                 names.push_back(node.find("Name")->text());
-                node.set("Path", pathOf(names));
+                if (sink == nullptr)
+                    node.set("Path", pathOf(names));
                 out->push(std::move(node));
                 bareEntries = false;
                 continue;
@@ -497,7 +537,7 @@ struct Parser {
             return fail(
                 "expected a node line (+-o), a property block ({) or a \"key\" = value line");
         }
-        if (out->items().empty())
+        if (out->items().empty() && delivered == 0)
             return fail("no ioreg node or property found");
         return true;
     }
@@ -508,9 +548,10 @@ struct Parser {
     {
         if (!cutNote || !errorAtEnd())
             return false;
-        if (wholeNode || out->items().back().find("Properties")->size() == 0)
+        if (!out->items().empty() &&
+            (wholeNode || out->items().back().find("Properties")->size() == 0))
             out->items().pop_back();
-        if (out->items().empty())
+        if (out->items().empty() && delivered == 0)
             return false;
         *cutNote = "the dump is cut off (" + error + "): " + what + ", the rest is read";
         error.clear();
@@ -624,6 +665,50 @@ bool readIoregText(const std::string& text, Value* out, std::string* error, std:
         *warning = cut;
     if (out)
         *out = std::move(result);
+    return true;
+}
+
+bool readIoregServices(const std::string& text, const std::function<bool(const Service&)>& wanted,
+                       std::vector<Service>* out, std::string* error, std::string* warning)
+{
+    const std::string clean = withoutPasteMarks(text);
+    Parser p(clean);
+    std::vector<Service> services;
+    // The paths kept may not outgrow the text by much: a node's path repeats
+    // its parents' names, and a hostile dump could make every one long.
+    const size_t pathBudget = 4 * text.size() + (size_t(1) << 20);
+    size_t pathBytes = 0;
+    const Parser::NodeSink sink = [&](Value&& node, const std::function<std::string()>& path) {
+        Service s;
+        s.className = node.find("Class")->text();
+        for (const Value& c : node.find("Superclasses")->items())
+            s.superclasses.push_back(c.text());
+        s.name = node.find("Name")->text();
+        s.properties = std::move(*node.find("Properties"));
+        if (!wanted(s))
+            return true;
+        s.path = path();
+        pathBytes += s.path.size();
+        if (pathBytes > pathBudget) {
+            p.error = "the registry paths of its display services add up to more than " +
+                      std::to_string(pathBudget >> 20) + " MiB (names far longer than ioreg's)";
+            return false;
+        }
+        services.push_back(std::move(s));
+        return true;
+    };
+    p.sink = &sink;
+    Value pending;
+    std::string cut;
+    if (!p.parseAll(&pending, warning ? &cut : nullptr)) {
+        if (error)
+            *error = (p.errorAtEnd() ? "the dump is cut off: " : "") + p.error;
+        return false;
+    }
+    if (warning)
+        *warning = cut;
+    if (out)
+        *out = std::move(services);
     return true;
 }
 

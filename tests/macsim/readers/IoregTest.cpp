@@ -382,3 +382,89 @@ TEST(Ioreg, UnterminatedLastLineIsCutOnlyInsideANumber)
 }
 
 } // namespace
+
+namespace {
+
+// A tree in ioreg's text form: a node with a long name, children of it, and a
+// display service below them.
+std::string treeWithLongName(size_t nameLength, int children)
+{
+    std::string text = "+-o " + std::string(nameLength, 'N') + "  <class IOService, id 0x1>\n";
+    for (int i = 0; i < children; ++i)
+        text += "  +-o child" + std::to_string(i) + "  <class IOService, id 0x2>\n";
+    text += "  +-o display0  <class IODisplayConnect, id 0x3, registered>\n"
+            "    +-o AppleDisplay  <class AppleDisplay, id 0x4, registered>\n"
+            "        {\n"
+            "          \"DisplayVendorID\" = 4268\n"
+            "        }\n";
+    return text;
+}
+
+// The services read node by node are those of the whole reading, paths and
+// all; only the ones asked for are kept.
+TEST(IoregServices, NodeByNodeGivesTheServicesOfTheWholeReading)
+{
+    const std::vector<std::string> texts = {
+        treeWithLongName(12, 3),
+        "+-o Root  <class IORegistryEntry, id 0x100>\n"
+        "  +-o J314sAP  <class IOPlatformExpertDevice, id 0x101>\n"
+        "    +-o disp0@231C00000  <class AppleARMIODevice, id 0x2>\n"
+        "    | +-o AppleCLCD2  <class AppleCLCD2, id 0x3, registered>\n"
+        "    |     {\n"
+        "    |       \"DisplayAttributes\" = {\"ProductAttributes\"={\"ProductID\"=41234}}\n"
+        "    |     }\n"
+        "    +-o dispext0  <class AppleARMIODevice, id 0x4>\n",
+        "    \"DisplayVendorID\" = 4268\n    \"DisplayProductID\" = 41234\n"
+        "    \"DisplayVendorID\" = 1552\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        Value nodes;
+        std::string error, warning;
+        ASSERT_TRUE(macsim::readIoregText(text, &nodes, &error, &warning)) << error;
+        std::vector<macsim::Service> all, some;
+        ASSERT_TRUE(macsim::readIoregServices(
+            text, [](const macsim::Service&) { return true; }, &all, &error, &warning))
+            << error;
+        ASSERT_EQ(all.size(), nodes.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+            const macsim::Service whole = macsim::serviceFromIoregNode(nodes.items()[i]);
+            EXPECT_EQ(all[i].className, whole.className);
+            EXPECT_EQ(all[i].superclasses, whole.superclasses);
+            EXPECT_EQ(all[i].name, whole.name);
+            EXPECT_EQ(all[i].path, whole.path);
+            EXPECT_EQ(all[i].properties, whole.properties);
+        }
+        ASSERT_TRUE(macsim::readIoregServices(
+            text, [](const macsim::Service& s) { return s.properties.size() > 0; }, &some, &error,
+            &warning))
+            << error;
+        size_t withProperties = 0;
+        for (const macsim::Service& s : all)
+            withProperties += s.properties.size() > 0;
+        EXPECT_EQ(some.size(), withProperties);
+    }
+}
+
+// A name of a megabyte over a thousand children: the kept service's path
+// holds it once; paths that would add up to far more than the text are
+// refused rather than made.
+TEST(IoregServices, LongNamesAreNotCopiedIntoEveryPath)
+{
+    const std::string text = treeWithLongName(1 << 20, 1000);
+    std::vector<macsim::Service> services;
+    std::string error, warning;
+    ASSERT_TRUE(macsim::readIoregServices(
+        text, [](const macsim::Service& s) { return s.className == "AppleDisplay"; }, &services,
+        &error, &warning))
+        << error;
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(services[0].path,
+              "IOService:/" + std::string(1 << 20, 'N') + "/display0/AppleDisplay");
+    // Every child kept: a thousand paths of a megabyte each.
+    EXPECT_FALSE(macsim::readIoregServices(
+        text, [](const macsim::Service&) { return true; }, &services, &error, &warning));
+    EXPECT_NE(error.find("registry paths"), std::string::npos) << error;
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <macsim/macsim.h>
 
 #include <algorithm>
 #include <string>
@@ -123,6 +124,30 @@ TEST(MemoryPressure, ImportSaveOfADump)
     if (!fileExists(dump))
         GTEST_SKIP() << "no " << dump;
     sweep({"import --save", "import " + shellQuote(dump) + " --save W"}, {});
+}
+
+// One node with a name of a megabyte and a thousand short children, and a
+// display below them (1.1 MB of text): read node by node, without a copy of
+// the name in every child's path, it imports within 256 MiB of address space
+// (copying it took 2 GB).
+TEST(MemoryPressure, ImportOfALongNameOverManyChildren)
+{
+    ScratchDir dir;
+    std::string text = "+-o " + std::string(1 << 20, 'N') + "  <class IOService, id 0x1>\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "  +-o child" + std::to_string(i) + "  <class IOService, id 0x2>\n";
+    std::string edid;
+    for (uint8_t byte : macsim::makeEdid("KRV", 0x1234, 77, "Long Name"))
+        edid += "0123456789abcdef"[byte >> 4], edid += "0123456789abcdef"[byte & 15];
+    text += "  +-o display0  <class IODisplayConnect, id 0x3, registered>\n"
+            "    +-o AppleDisplay  <class AppleDisplay, id 0x4, registered>\n"
+            "        {\n"
+            "          \"IODisplayEDID\" = <" +
+            edid + ">\n        }\n";
+    writeText(dir.file("long.txt"), text);
+    const ToolRun run = runTool(dir, "import long.txt --save W.plist", "", limited(256 * 1024));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("1 display"), std::string::npos) << run.out;
 }
 
 } // namespace
