@@ -292,6 +292,8 @@ int main(int argc, char** argv)
         reportError(e.what());
         status = kExitError;
     }
+    // What loading the world said, after the command's own error line.
+    reportLoadLines();
     // Output that did not reach its file (a full disk) is a failure too; a
     // command that already failed has said so in its one line.
     errno = 0;

@@ -85,6 +85,16 @@ for screens in "$work/c/screens" "$work/make/screens"; do
     grep -q "^built with libkarvo2 $version, running on $version$" <<<"$out" || fail "$screens: $out"
     grep -q 'monitor ABC "MONITOR"' <<<"$out" || fail "$screens: $out"
 done
+# Programs built into the prefix by the Makefile find the library relative to
+# themselves: they still run once the whole prefix has moved.
+make -s -C "$root/examples" OUT="$prefix/examples-bin" CFLAGS=-Werror CXXFLAGS=-Werror >/dev/null
+mv "$prefix" "$prefix.moved"
+moved_ok=1
+out=$("$prefix.moved/examples-bin/screens" "$edid" 2>&1) || moved_ok=0
+mv "$prefix.moved" "$prefix"
+rm -rf "$prefix/examples-bin"
+[ "$moved_ok" = 1 ] && grep -q 'monitor ABC "MONITOR"' <<<"$out" ||
+    fail "a program built by the Makefile does not run once its prefix has moved: $out"
 for info in "$work/cpp/edid_info" "$work/make/edid_info"; do
     out=$("$info" "$edid")
     grep -q "^libkarvo2 $version (word 0x" <<<"$out" || fail "$info: $out"

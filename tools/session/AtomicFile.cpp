@@ -6,8 +6,12 @@
 // an exception included, removes the temporary file.
 #include "session/AtomicFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
 #include <new>
@@ -66,6 +70,55 @@ std::string renameTarget(const std::string& path, std::string* reason)
         }
         return current;
     }
+}
+
+// What mkstemp adds to a temporary name, and its six letters' alphabet.
+const char* const kTemporaryMark = ".tmp.";
+const size_t kTemporaryLetters = 6;
+
+// When this process started, for telling stale temporary files from live ones.
+const time_t g_processStart = time(nullptr);
+
+// The start of the temporary names for `target`: its folder, its name cut
+// short enough that the whole temporary name stays within the folder's limit
+// on a name (a valid 250-byte name gets room for the 11 bytes added), then
+// ".tmp.".
+std::string temporaryPrefix(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    const std::string name = target.substr(folder.size());
+    const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const size_t maxName = limit > 0 ? static_cast<size_t>(limit) : 255;
+    const size_t added = std::strlen(kTemporaryMark) + kTemporaryLetters;
+    const size_t keep = maxName > added ? std::min(name.size(), maxName - added) : 0;
+    return folder + name.substr(0, keep) + kTemporaryMark;
+}
+
+// Removes temporary files that an earlier run for the same target left behind
+// (a kill -9 during its save): only names of this tool's own pattern, regular
+// files, not changed since before this process started, so that a save
+// running beside this one keeps its file.
+void removeStaleTemporaries(const std::string& prefix)
+{
+    const std::string folder = folderOf(prefix);
+    const std::string start = prefix.substr(folder.size());
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != start.size() + kTemporaryLetters || name.compare(0, start.size(), start))
+            continue;
+        bool letters = true;
+        for (size_t i = start.size(); i < name.size(); ++i)
+            letters = letters && std::isalnum(static_cast<unsigned char>(name[i])) != 0;
+        struct stat st;
+        const std::string path = folder + name;
+        if (letters && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_mtime < g_processStart)
+            ::unlink(path.c_str());
+    }
+    closedir(dir);
 }
 
 // The permissions a new file gets from open(2): rw for all, less the umask.
@@ -182,7 +235,9 @@ bool writeThroughTemporary(
     const bool exists = stat(target.c_str(), &st) == 0;
     const mode_t mode = exists ? st.st_mode & 07777 : newFileMode();
 
-    const std::string pattern = target + ".tmp.XXXXXX";
+    const std::string prefix = temporaryPrefix(target);
+    removeStaleTemporaries(prefix);
+    const std::string pattern = prefix + "XXXXXX";
     std::vector<char> chosen(pattern.begin(), pattern.end());
     chosen.push_back('\0');
     const int fd = mkstemp(chosen.data());

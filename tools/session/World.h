@@ -20,7 +20,7 @@ extern const bool kSimulatedWorlds;
 
 // Loads the world the files describe: none, the built-in demo Mac; one world
 // file as it is; or a world built from dumps, whose made-up values and
-// warnings go to stderr, one line each. False with a one-line error. On a
+// warnings are kept for reportLoadLines(). False with a one-line error. On a
 // Mac, where the displays are real, no files means those and any file is
 // refused.
 bool loadWorlds(const std::vector<std::string>& files, std::string* error);
@@ -33,6 +33,10 @@ std::string takeEnvironmentWorld();
 // else the files MACSIM_WORLD names (`environment`, separated by ':'), else
 // none (the demo). When MACSIM_WORLD is set, a note says which is shown.
 void chooseWorldFiles(const std::string& environment, std::vector<std::string>* worldFiles);
+// Prints what loadWorlds had to say (the made-up values and warnings of a
+// world from dumps, one "karvo2:" line each) and forgets it. The tool calls it
+// once the command is done, so that a failed command's error line comes first.
+void reportLoadLines();
 
 // Whether the last loadWorlds loaded the built-in demo Mac (no files, on a
 // build without real displays); false on a Mac.

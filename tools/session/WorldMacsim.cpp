@@ -59,6 +59,27 @@ bool worldIsDemo()
     return g_demoWorld;
 }
 
+namespace {
+
+// What loading said (made-up values, warnings), kept until the command is
+// done: a command that fails puts its error line first, and these after it.
+std::vector<std::string> g_loadLines;
+
+void keepLoadLine(const std::string& line)
+{
+    g_loadLines.push_back(line);
+}
+
+} // namespace
+
+void reportLoadLines()
+{
+    std::vector<std::string> lines;
+    lines.swap(g_loadLines);
+    for (const std::string& line : lines)
+        reportError(line);
+}
+
 bool loadWorlds(const std::vector<std::string>& files, std::string* error)
 {
     g_partialWorld = false;
@@ -89,12 +110,12 @@ bool loadWorlds(const std::vector<std::string>& files, std::string* error)
             // that it was cut off.
             const macsim::World& world = macsim::world();
             if (world.source == "dump")
-                reportError("note: " + path +
-                            ": built from dumps; the values they do not show are inferred and "
-                            "marked so (~ in tables, \"inferred\" in JSON)");
+                keepLoadLine("note: " + path +
+                             ": built from dumps; the values they do not show are inferred and "
+                             "marked so (~ in tables, \"inferred\" in JSON)");
             if (!world.partial.empty()) {
-                reportError("warning: " + path +
-                            ": built from a dump that was cut off: " + world.partial);
+                keepLoadLine("warning: " + path +
+                             ": built from a dump that was cut off: " + world.partial);
                 g_partialWorld = true;
             }
             return true;
@@ -114,11 +135,11 @@ bool loadWorlds(const std::vector<std::string>& files, std::string* error)
         return false;
     }
     for (const std::string& line : report.notes)
-        reportError("note: " + line);
+        keepLoadLine("note: " + line);
     for (const std::string& line : report.invented)
-        reportError("note: " + line);
+        keepLoadLine("note: " + line);
     for (const std::string& line : report.warnings)
-        reportError("warning: " + line);
+        keepLoadLine("warning: " + line);
     g_partialWorld = !report.warnings.empty();
     macsim::installWorld(std::move(report.world));
     return true;

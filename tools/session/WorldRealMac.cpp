@@ -7,6 +7,9 @@ namespace karvo2 {
 
 const bool kSimulatedWorlds = false;
 
+// Nothing is loaded on a Mac, so there is nothing to say.
+void reportLoadLines() {}
+
 bool loadWorlds(const std::vector<std::string>& files, std::string* error)
 {
     if (files.empty())

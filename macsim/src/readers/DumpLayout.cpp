@@ -108,7 +108,10 @@ std::vector<Placed> placeDisplays(Layout& b, const std::vector<const ProfiledDis
              {std::make_pair("vendor", m.vendor), std::make_pair("model", m.model),
               std::make_pair("serial", m.serial)})
             if (n.second < 0 || n.second > 0xFFFFFFFFll)
-                b.invent(which + ": its " + n.first + " number " + std::to_string(n.second) +
+                // As the dump prints it: ioreg's numbers are unsigned 64-bit
+                // ones, kept bit for bit (18446744073709551615, not -1).
+                b.invent(which + ": its " + n.first + " number " +
+                         std::to_string(static_cast<uint64_t>(n.second)) +
                          " does not fit CoreGraphics' 32 bits; cut to " +
                          std::to_string(static_cast<uint32_t>(n.second)) +
                          ", so the library cannot match it to its service, as on the Mac");

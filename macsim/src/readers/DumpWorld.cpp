@@ -400,8 +400,13 @@ bool readDumps(const std::vector<DumpFile>& files, ImportReport& report,
             if (d.online.value_or(true))
                 profiled.push_back(std::move(d));
     }
-    if (report.world.services.size() > 1024)
-        return fail("the dumps hold more than 1024 display services; give those of one Mac only");
+    if (report.world.services.size() > 1024) {
+        std::string names;
+        for (const DumpFile& f : files)
+            names += (names.empty() ? "" : " and ") + f.name;
+        return fail(names + ": the dumps hold more than 1024 display services; give those of one "
+                            "Mac only");
+    }
     return true;
 }
 

@@ -20,6 +20,9 @@ namespace macsim {
 
 namespace {
 
+// The magnitude of the most negative 64-bit number.
+const uint64_t kMostNegative = uint64_t(1) << 63;
+
 struct Parser {
     const std::string& text;
     size_t pos = 0;
@@ -157,6 +160,8 @@ struct Parser {
             }
             if (pos == digits)
                 return fail("expected hex digits after 0x");
+            if (negative && v > kMostNegative)
+                return fail("number out of range");
             *out = Value::integer(static_cast<int64_t>(negative ? 0 - v : v));
             return true;
         }
@@ -177,6 +182,10 @@ struct Parser {
         if (s.size() > 20 || (s.size() == 20 && s > "18446744073709551615"))
             return fail("number out of range");
         uint64_t v = std::strtoull(s.c_str(), nullptr, 10);
+        // A negative number has 64 signed bits: -18446744073709551615 is no
+        // number ioreg prints (it would wrap to 1).
+        if (negative && v > kMostNegative)
+            return fail("number out of range");
         *out = Value::integer(static_cast<int64_t>(negative ? 0 - v : v));
         return true;
     }

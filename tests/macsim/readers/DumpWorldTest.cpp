@@ -214,3 +214,81 @@ TEST(WorldFromDumps, IntelTreeWithHexDumpEdidUsesItsOwnDisplayConnect)
 }
 
 } // namespace
+
+namespace {
+
+// Numbers the ioreg reader refuses, and the ones it keeps bit for bit.
+TEST(IoregNumbers, NegativeNumbersHaveSixtyFourSignedBits)
+{
+    struct Case {
+        const char* text;
+        bool read;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {"-0xffffffffffffffff", false, 0},        {"-18446744073709551615", false, 0},
+        {"-9223372036854775809", false, 0},       {"-9223372036854775808", true, INT64_MIN},
+        {"-0x8000000000000000", true, INT64_MIN}, {"-1", true, -1},
+        {"18446744073709551615", true, -1}, // unsigned 64 bits, kept
+        {"0xffffffffffffffff", true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        macsim::Value v;
+        std::string error;
+        EXPECT_EQ(macsim::parseIoregValue(c.text, &v, &error), c.read) << error;
+        if (c.read)
+            EXPECT_EQ(v.intValue(), c.value);
+        else
+            EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    }
+}
+
+std::string intelDisplay(const std::string& serial)
+{
+    const std::vector<uint8_t> edid = macsim::makeEdid("KRV", 0x1234, 77, "Big Serial");
+    std::string hex;
+    for (uint8_t b : edid) {
+        hex += "0123456789abcdef"[b >> 4];
+        hex += "0123456789abcdef"[b & 15];
+    }
+    return "+-o display0  <class IODisplayConnect, id 0x1, registered>\n"
+           "  +-o AppleDisplay  <class AppleDisplay, id 0x2, registered>\n"
+           "      {\n"
+           "        \"DisplayVendorID\" = 4268\n"
+           "        \"DisplayProductID\" = 4660\n"
+           "        \"DisplaySerialNumber\" = " +
+           serial +
+           "\n"
+           "        \"IODisplayEDID\" = <" +
+           hex + ">\n      }\n";
+}
+
+TEST(DumpMessages, ANumberTooWideIsNamedAsTheDumpPrintsIt)
+{
+    macsim::ImportReport report;
+    std::string error;
+    ASSERT_TRUE(macsim::worldFromDumps({{"big.txt", intelDisplay("18446744073709551615")}}, &report,
+                                       &error))
+        << error;
+    bool named = false;
+    for (const std::string& line : report.invented) {
+        EXPECT_EQ(line.find("number -1 "), std::string::npos) << line;
+        named = named || line.find("18446744073709551615") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
+}
+
+TEST(DumpMessages, TooManyServicesNamesTheFiles)
+{
+    std::string text;
+    for (int i = 0; i < 1100; ++i)
+        text += "    \"DisplayVendorID\" = " + std::to_string(i) + "\n";
+    macsim::ImportReport report;
+    std::string error;
+    EXPECT_FALSE(macsim::worldFromDumps({{"many.txt", text}}, &report, &error));
+    EXPECT_EQ(error.rfind("many.txt: the dumps hold more than 1024 display services", 0), 0u)
+        << error;
+}
+
+} // namespace

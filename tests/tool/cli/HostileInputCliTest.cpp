@@ -372,3 +372,78 @@ TEST_F(ToolHostile, LowMemoryLimitGivesOneLine)
 }
 
 } // namespace
+
+namespace {
+
+// The longest names a folder takes: the temporary name beside the target
+// stays within the same limit, so a save to them works.
+TEST_F(ToolHostile, LongestFileNamesCanBeSaved)
+{
+    for (size_t length : {240u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 6, 'w') + ".plist";
+        const ToolRun run = tool("--save " + name + " screens");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(readText(dir.file(name)).find("<plist"), std::string::npos);
+        EXPECT_EQ(temporaryFilesIn(dir.path()), "");
+        std::remove(dir.file(name).c_str());
+    }
+}
+
+// What a save killed part way left behind goes at the next save of the same
+// target: only files of the tool's own temporary pattern, older than the run.
+TEST_F(ToolHostile, StaleTemporaryFilesOfTheTargetAreRemoved)
+{
+    struct Left {
+        const char* name;
+        bool stale; // older than the run
+        bool removed;
+    };
+    const Left left[] = {
+        {"out.plist.tmp.Ab3xYz", true, true},
+        {"out.plist.tmp.Q9w8e7", true, true},
+        {"out.plist.tmp.Zz1Zz1", false, false}, // a save running beside this one
+        {"out.plist.tmp.ab", true, false},      // not the tool's pattern
+        {"out.plist.tmp.Ab3xYz.keep", true, false},
+        {"other.plist.tmp.Ab3xYz", true, false}, // another target's
+        {"out.plistX.tmp.Ab3xYz", true, false},
+    };
+    for (const Left& l : left) {
+        writeText(dir.file(l.name), "left\n");
+        // An hour old, or an hour ahead for the one being written now.
+        const std::string when = l.stale ? "-1 hour" : "+1 hour";
+        ASSERT_EQ(std::system(("touch -d '" + when + "' " + shellQuote(dir.file(l.name))).c_str()),
+                  0);
+    }
+    const ToolRun run = tool("--save out.plist screens");
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const Left& l : left)
+        EXPECT_EQ(fileExists(dir.file(l.name)), !l.removed) << l.name;
+}
+
+} // namespace
+
+namespace {
+
+// A failed import: its error is the first line (what `head -n1` shows), the
+// notes of the dump's reading follow.
+TEST(ToolErrorFirst, AFailedImportSaysWhyFirstThenItsNotes)
+{
+    const std::string dump = std::string(KA_SHARED_DIR) +
+                             "/macos-dumps/applesilicon-ioreg/glpi-agent-resources-AppleCLCD2.txt";
+    if (!fileExists(dump))
+        GTEST_SKIP() << "no " << dump;
+    ScratchDir dir;
+    const ToolRun run =
+        runTool(dir, "import " + shellQuote(dump) + " --save no-such-folder/w.plist");
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = run.errLines();
+    ASSERT_GT(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("karvo2: cannot write no-such-folder/w.plist", 0), 0u) << run.err;
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].rfind("karvo2: note: ", 0) == 0 ||
+                    lines[i].rfind("karvo2: warning: ", 0) == 0)
+            << lines[i];
+}
+
+} // namespace

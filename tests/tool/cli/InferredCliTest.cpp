@@ -112,7 +112,8 @@ TEST(ToolInferred, TablesMarkInferredCellsAndProfileAndGammaSaySo)
     EXPECT_EQ(gamma.status, 2);
     EXPECT_TRUE(gamma.out.empty());
     ASSERT_FALSE(gamma.errLines().empty());
-    EXPECT_NE(gamma.errLines().back().find("not recorded in the dump"), std::string::npos)
+    // The error line first, then what loading the dump said.
+    EXPECT_NE(gamma.errLines().front().find("not recorded in the dump"), std::string::npos)
         << gamma.err;
 }
 
