@@ -452,6 +452,16 @@ struct Parser {
     }
 
     std::vector<std::string> names; // the names by depth, for paths
+    size_t pathBytes = 0;           // of the paths made so far
+
+    // What the registry paths of a dump may add up to: a node's path repeats
+    // its parents' names, and a hostile dump could make every one long.
+    size_t pathBudget() const { return 4 * text.size() + (size_t(1) << 20); }
+    std::string pathBudgetError() const
+    {
+        return "the registry paths of its nodes add up to more than " +
+               std::to_string(pathBudget() >> 20) + " MiB (names far longer than ioreg's)";
+    }
 
     bool parseNodes(Value* out, std::string* cutNote)
     {
@@ -482,8 +492,16 @@ struct Parser {
                     return false;
                 names.resize(depth);
                 names.push_back(node.find("Name")->text());
-                if (sink == nullptr)
-                    node.set("Path", pathOf(names));
+                if (sink == nullptr) {
+                    // Every node of the whole reading holds its path, which
+                    // repeats its parents' names: their sum is held to a
+                    // small multiple of the text.
+                    std::string path = pathOf(names);
+                    pathBytes += path.size();
+                    if (pathBytes > pathBudget())
+                        return fail(pathBudgetError());
+                    node.set("Path", std::move(path));
+                }
                 out->push(std::move(node));
                 bareEntries = false;
                 continue;
@@ -683,10 +701,6 @@ bool readIoregServices(const std::string& text, const std::function<bool(const S
     const std::string clean = withoutPasteMarks(text);
     Parser p(clean);
     std::vector<Service> services;
-    // The paths kept may not outgrow the text by much: a node's path repeats
-    // its parents' names, and a hostile dump could make every one long.
-    const size_t pathBudget = 4 * text.size() + (size_t(1) << 20);
-    size_t pathBytes = 0;
     const Parser::NodeSink sink = [&](Value&& node, const std::function<std::string()>& path) {
         Service s;
         s.className = node.find("Class")->text();
@@ -697,10 +711,9 @@ bool readIoregServices(const std::string& text, const std::function<bool(const S
         if (!wanted(s))
             return true;
         s.path = path();
-        pathBytes += s.path.size();
-        if (pathBytes > pathBudget) {
-            p.error = "the registry paths of its display services add up to more than " +
-                      std::to_string(pathBudget >> 20) + " MiB (names far longer than ioreg's)";
+        p.pathBytes += s.path.size();
+        if (p.pathBytes > p.pathBudget()) {
+            p.fail(p.pathBudgetError());
             return false;
         }
         services.push_back(std::move(s));

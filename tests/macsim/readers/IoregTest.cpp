@@ -465,6 +465,12 @@ TEST(IoregServices, LongNamesAreNotCopiedIntoEveryPath)
     EXPECT_FALSE(macsim::readIoregServices(
         text, [](const macsim::Service&) { return true; }, &services, &error, &warning));
     EXPECT_NE(error.find("registry paths"), std::string::npos) << error;
+    // The whole reading gives every node its path: refused too, not made.
+    Value nodes;
+    EXPECT_FALSE(macsim::parseIoregText(text, &nodes, &error));
+    EXPECT_NE(error.find("registry paths"), std::string::npos) << error;
+    // A short name over as many children is read whole.
+    EXPECT_TRUE(macsim::parseIoregText(treeWithLongName(12, 1000), &nodes, &error)) << error;
 }
 
 } // namespace
