@@ -310,7 +310,12 @@ int main(int argc, char** argv)
     // A dump read only in part answers what it holds, said by its warning
     // line, but is not a success a script may take for a whole Mac; it comes
     // before "no match" too.
-    if (status != kExitError && worldIsPartial())
+    if (status != kExitError && worldIsPartial()) {
+        // What was read is in the file asked for, marked so: say where.
+        if (!global.saveFile.empty())
+            reportError("warning: the partial world was written to " + global.saveFile +
+                        ", marked Partial: loading it gives the cut warning again");
         return kExitError;
+    }
     return status;
 }

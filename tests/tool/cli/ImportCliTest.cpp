@@ -88,7 +88,13 @@ TEST(ToolImport, ImportWritesAnOrdinaryWorldThatGivesTheSameScreens)
         const ToolRun import = runTool(dir, "import " + shellQuote(dump(file)) + " --save w.plist");
         ASSERT_EQ(import.status, direct.status) << import.err;
         EXPECT_EQ(import.out.rfind("wrote w.plist: ", 0), 0u) << import.out;
-        EXPECT_EQ(import.err, direct.err) << "the same notes";
+        // The same notes; a cut dump's import also says where its partial
+        // world went.
+        const std::string written =
+            cut ? "karvo2: warning: the partial world was written to w.plist, marked Partial: "
+                  "loading it gives the cut warning again\n"
+                : "";
+        EXPECT_EQ(import.err, direct.err + written) << "the same notes";
         const ToolRun again = runTool(dir, "--world w.plist screens --json");
         // The saved world still says it came from a dump, what it inferred
         // (in the JSON) and, for a cut dump, the cut with exit 2.
@@ -165,6 +171,15 @@ TEST(ToolImport, ACutDumpIsReadInPartWithAWarning)
     EXPECT_EQ(saved.status, 2) << saved.err;
     EXPECT_NE(saved.err.find("karvo2: warning: "), std::string::npos) << saved.err;
     EXPECT_TRUE(fileExists(dir.file("part.plist")));
+    // The warning says that the partial world was written, and where.
+    EXPECT_NE(saved.err.find("karvo2: warning: the partial world was written to " +
+                             dir.file("part.plist") + ", marked Partial"),
+              std::string::npos)
+        << saved.err;
+    // Loading it again gives the cut warning and exit 2.
+    const ToolRun again = runTool(dir, "--world part.plist screens");
+    EXPECT_EQ(again.status, 2) << again.err;
+    EXPECT_NE(again.err.find("cut off"), std::string::npos) << again.err;
 }
 
 TEST(ToolImport, ACutProfilerPasteAndAMacWithoutScreens)
