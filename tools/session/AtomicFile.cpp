@@ -7,7 +7,6 @@
 #include "session/AtomicFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -110,8 +109,11 @@ void removeStaleTemporaries(const std::string& prefix)
         if (name.size() != start.size() + kTemporaryLetters || name.compare(0, start.size(), start))
             continue;
         bool letters = true;
-        for (size_t i = start.size(); i < name.size(); ++i)
-            letters = letters && std::isalnum(static_cast<unsigned char>(name[i])) != 0;
+        for (size_t i = start.size(); i < name.size(); ++i) {
+            const char c = name[i];
+            letters = letters &&
+                      ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+        }
         struct stat st;
         const std::string path = folder + name;
         if (letters && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&

@@ -12,12 +12,14 @@
 #define X_OK (1 << 0)
 #define W_OK (1 << 1)
 #define R_OK (1 << 2)
+#define _PC_NAME_MAX 4
 
 __BEGIN_DECLS
 int access(const char*, int);
 int close(int);
 int fsync(int);
 int isatty(int);
+long pathconf(const char*, int);
 off_t lseek(int, off_t, int);
 ssize_t read(int, void*, size_t);
 ssize_t readlink(const char* __restrict, char* __restrict, size_t);

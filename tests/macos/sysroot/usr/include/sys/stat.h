@@ -26,6 +26,11 @@ struct stat {
     __int32_t st_lspare;
     __int64_t st_qspare[2];
 };
+/* The seconds of the times, under their POSIX names. */
+#define st_atime st_atimespec.tv_sec
+#define st_mtime st_mtimespec.tv_sec
+#define st_ctime st_ctimespec.tv_sec
+
 
 #define S_IFMT 0170000
 #define S_IFIFO 0010000
