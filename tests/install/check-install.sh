@@ -87,6 +87,7 @@ for screens in "$work/c/screens" "$work/make/screens"; do
 done
 # Programs built into the prefix by the Makefile find the library relative to
 # themselves: they still run once the whole prefix has moved.
+mkdir -p "$prefix/examples-bin"
 make -s -C "$root/examples" OUT="$prefix/examples-bin" CFLAGS=-Werror CXXFLAGS=-Werror >/dev/null
 mv "$prefix" "$prefix.moved"
 moved_ok=1
