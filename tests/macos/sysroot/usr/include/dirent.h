@@ -4,8 +4,8 @@
 #ifndef _KA_DARWIN_DIRENT_H
 #define _KA_DARWIN_DIRENT_H
 
-#include <sys/cdefs.h>
 #include <sys/_types.h>
+#include <sys/cdefs.h>
 
 #define __DARWIN_MAXPATHLEN 1024
 
