@@ -68,13 +68,14 @@
  * calls (KaFindScreens(), which asks AppKit for each screen's scale, colour
  * depth and localized name; KaGetScreenWorkArea(), KaGetScreenSafeAreaInsets()
  * and KaGetScreenEdr(); and KaObjcScreenGetScreenScale() and
- * KaObjcScreenGetScreenColorDepth())
- * may be made on any thread and refuse none, but only answers obtained on the
- * main thread are reliable: elsewhere AppKit's screen list may be out of
- * date or lack the display, and a display that no screen shows gets the
- * scale 1.0 and the depth 24. An application that enumerates on another thread should
- * call KaFindScreens() again on the main thread before trusting the scale,
- * the depth or the rendering size. */
+ * KaObjcScreenGetScreenColorDepth()) may be made on any thread and refuse
+ * none, but only answers obtained on the main thread are reliable: elsewhere
+ * AppKit's screen list may be out of date or lack the display, and a display
+ * that no screen shows gets the scale 1.0, the depth 24 and no name. An
+ * application that enumerates on another thread should call KaFindScreens()
+ * again on the main thread before trusting the scale, the depth, the
+ * rendering size or the name, and should ask for the work area, the safe area
+ * and the dynamic range on the main thread. */
 
 /** @defgroup ka_text_outputs Text outputs
  * How a function copies a text into the caller's buffer: one size-query rule.
