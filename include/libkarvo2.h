@@ -60,6 +60,16 @@
  * One record may be read by several threads at once; releasing a record must
  * not overlap its use.
  *
+ * @anchor ka_rule_changes
+ * @par The change-callback rule
+ * Change callbacks are called on the main thread only, from its run loop,
+ * never from inside a function of this header and never while the library
+ * holds its lock. KaAddScreenChangeCallback() and
+ * KaRemoveScreenChangeCallback() may run on any thread; a remove on the main
+ * thread guarantees no later call, a remove on another thread returns at once
+ * and does not wait for a call already running. KaHaveScreensChanged()
+ * follows the reader rule.
+ *
  * Calls that ask AppKit follow @ref ka_appkit_rule as well. */
 
 /** @defgroup ka_appkit_rule The AppKit rule
@@ -1022,6 +1032,108 @@ KA_EXPORT KaScreen* KaGetScreenForUuid(const char* uuid);
  * @par Threads
  * @ref ka_rule_readers "The reader rule". */
 KA_EXPORT KaScreen* KaGetScreenForDisplayId(uint32_t displayId);
+/** @} */
+
+/** @defgroup ka_screen_changes Display changes
+ * Being told when the displays change: a monitor is plugged in or unplugged,
+ * the arrangement, a mode or the main display changes, a mirror set forms or
+ * breaks, or AppKit's screen parameters change (the Dock, the menu bar, a
+ * scale or extended-dynamic-range change). The library gathers what the
+ * system reports over one reconfiguration and calls each registered callback
+ * once with the whole batch.
+ *
+ * The callback only tells: the library never enumerates on its own, so every
+ * screen and EDID handle stays valid inside the callback until the
+ * application calls KaFindScreens(), which it may do from within the
+ * callback (the usual answer to a change). A callback may also add or remove
+ * callbacks, its own included; one added there is first called for the next
+ * batch.
+ *
+ * Delivery needs a running main run loop. With an NSApplication the batch is
+ * delivered at AppKit's screen-parameters notification, after AppKit has
+ * rebuilt its screen list; without one, from the main run loop as soon as the
+ * system's reports of the reconfiguration are in. A process whose main
+ * thread runs no run loop (a command-line program, a daemon) gets no
+ * callbacks at all: it asks KaHaveScreensChanged() instead, which needs no
+ * run loop. Changes made while the Mac sleeps can pass without any report,
+ * so an application that must not miss one also asks KaHaveScreensChanged()
+ * after waking.
+ *
+ * @par Threads
+ * @ref ka_rule_changes "The change-callback rule".
+ * @{ */
+
+/** The display entered the online list that KaFindScreens() builds. */
+#define KA_SCREEN_ADDED 0x01u
+/** The display left that list. */
+#define KA_SCREEN_REMOVED 0x02u
+/** The display's bounds moved; on display 0: the desktop's shape changed. */
+#define KA_SCREEN_MOVED 0x04u
+/** The display's mode (size, pixel density or refresh rate) changed. */
+#define KA_SCREEN_MODE_CHANGED 0x08u
+/** The display became the main display or stopped being it. */
+#define KA_SCREEN_MAIN_CHANGED 0x10u
+/** The display joined or left a mirror set. Mirror copies stay in the list
+ * (KaIsScreenMirroring() tells them), so joining or leaving never brings
+ * KA_SCREEN_ADDED or KA_SCREEN_REMOVED. */
+#define KA_SCREEN_MIRROR_CHANGED 0x20u
+/** AppKit's screen-parameters notice: the work area, a scale or the
+ * extended dynamic range changed; always on display 0. */
+#define KA_SCREEN_PARAMETERS_CHANGED 0x40u
+
+/** What changed for one display over one reconfiguration. */
+typedef struct KaScreenChange {
+    uint32_t displayId; /**< The display concerned; 0 for a change of the whole desktop. */
+    uint32_t flags;     /**< KA_SCREEN_* flags, gathered over one reconfiguration. */
+} KaScreenChange;
+
+/** A change callback. changes lists count entries (count is at least 1),
+ * each display once, in ascending display ID, with a display-0 entry last
+ * when there is one; the array is the library's and valid only during the
+ * call. A display online before the reconfiguration and online after it
+ * gets neither KA_SCREEN_ADDED nor KA_SCREEN_REMOVED, so a monitor unplugged
+ * and plugged back within one reconfiguration does not appear for that.
+ * userData is the pointer given to KaAddScreenChangeCallback().
+ * @par Threads
+ * Called on the main thread only:
+ * @ref ka_rule_changes "the change-callback rule". */
+typedef void (*KaScreenChangeCallback)(const KaScreenChange* changes, uint32_t count,
+                                       void* userData);
+
+/** Registers callback, to be called with userData for every batch of changes
+ * from now on, and returns its token (tokens count up from 1, are never
+ * reused and survive KaReleaseScreens()). The same callback may be added
+ * with several userDatas, or twice with the same one: each is its own token.
+ * userData stays the caller's; the library never reads or frees it. 0 when
+ * callback is null or the system refuses to report changes (nothing is
+ * registered then). The first registration asks the system to report
+ * changes; the last removal, or unloading the library, ends that. Never
+ * creates the screen manager.
+ * @par Threads
+ * Any thread (@ref ka_rule_changes "the change-callback rule"); never calls a
+ * callback itself. */
+KA_EXPORT uint32_t KaAddScreenChangeCallback(KaScreenChangeCallback callback, void* userData);
+
+/** Ends the registration that token names; false for an unknown token (0, one
+ * never returned, or one already removed).
+ * @par Threads
+ * Any thread (@ref ka_rule_changes "the change-callback rule"). On the main
+ * thread, also inside a
+ * callback, no call under that token follows; on another thread it returns
+ * at once, and a delivery already running may still make one call. */
+KA_EXPORT bool KaRemoveScreenChangeCallback(uint32_t token);
+
+/** Whether the displays online now differ from the list KaFindScreens()
+ * built: another set or order of displays, or for one of them other bounds,
+ * another mode (size, pixel size, refresh rate), mirror state or main
+ * display. With an empty list (before the first KaFindScreens(), after
+ * KaReleaseScreens()) true when any display is online. Needs no run loop,
+ * destroys no handle and never creates the screen manager; false when the
+ * system cannot be asked (memory exhausted, no display list).
+ * @par Threads
+ * @ref ka_rule_readers "The reader rule": not while a KaFindScreens() or
+ * KaReleaseScreens() runs. */
+KA_EXPORT bool KaHaveScreensChanged(void);
 
 /** @} */
 

@@ -302,11 +302,14 @@ stage_macos() {
                    -DGNUSTEP -DGNUSTEP_BASE_LIBRARY=1 -DGNU_GUI_LIBRARY=1 -DGNU_RUNTIME=1
                    -I/usr/include/GNUstep -idirafter "$(gcc -print-file-name=include)"
                    -I"$b/include")
-    run macos-gnustep-library "${gnustep[@]}" -Iinclude -Isrc src/screen/mac/KaObjcScreen.mm
-    local mm="src/screen/mac/KaObjcScreen.mm compiles"
+    local library_mm
+    for library_mm in src/screen/mac/*.mm; do
+        run macos-gnustep-library "${gnustep[@]}" -Iinclude -Isrc "$library_mm"
+    done
+    local mm="src/screen/mac/*.mm compile"
     if [ -f tools/capture/CaptureScreens.mm ]; then
         run macos-gnustep-tool "${gnustep[@]}" -Iinclude -Itools -Imacsim/include tools/capture/CaptureScreens.mm
-        mm="src/screen/mac/KaObjcScreen.mm and tools/capture/CaptureScreens.mm compile"
+        mm="src/screen/mac/*.mm and tools/capture/CaptureScreens.mm compile"
     fi
     note "$mm against GNUstep's AppKit too"
 }

@@ -6,12 +6,15 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KaCGuard.h"
 #include "KaLogger.h"
 #include "KaScreen.h"
 #include "KaScreenManager.h"
 #include "libkarvo2.h"
+#include "screen/KaScreenChanges.h"
 #include "screen/KaScreenListLock.h"
 
 namespace {
@@ -65,6 +68,8 @@ bool KaSupportsScreen(void)
 // An update that fails part way leaves an empty list, which the 0 describes.
 // The logger is made before the lock, since making it opens the logging
 // library; the update's trace is sent when the lock is released.
+// The display facts that KaHaveScreensChanged compares are read just before
+// the enumeration, so that a change while it runs reads as a change afterwards.
 uint32_t KaFindScreens(void)
 {
     return ka::guardedCall(0u, [] {
@@ -72,7 +77,11 @@ uint32_t KaFindScreens(void)
         const ka::ScreenListLock lock;
         KaScreenManager* screens = manager();
         try {
+            std::vector<ka::changes::DisplayFacts> facts;
+            if (!ka::changes::readDisplayFacts(&facts))
+                facts.clear();
             screens->update();
+            ka::changes::rememberListFacts(std::move(facts));
         } catch (...) {
             screens->clear();
             throw;

@@ -193,6 +193,31 @@ int main(int argc, char** argv)
         "profiles, which may name the user. Look through it before you share it.\n"
         "Replay it with: karvo2 --world FILE screens");
 
+    CLI::App* watch = addCommand(
+        "watch", "Print every display change as it is delivered, with the screens after it");
+    WatchOptions watchOptions;
+    watch->add_flag("--json", json, "Print one JSON document per line and change");
+    CLI::Option* pollOption =
+        watch
+            ->add_option("--poll", watchOptions.pollSeconds,
+                         "Ask KaHaveScreensChanged() every SECONDS instead of waiting for the "
+                         "change callbacks (for a program with no run loop)")
+            ->type_name("SECONDS")
+            ->check(CLI::Range(0.0, 3600.0));
+    CLI::Option* replayOption =
+        watch
+            ->add_option("--replay", watchOptions.replays,
+                         "Play these world files in turn after the --world one, each as one "
+                         "reconfiguration (the simulated Mac only)")
+            ->type_name("WORLD")
+            ->expected(1, -1);
+    watch->footer(
+        "Over the simulated Mac, watch plays the world file's Script (the demo Mac has its own: "
+        "plug, mirror, unmirror, unplug, menu bar) or the --replay worlds, prints each change "
+        "at its scripted time and ends after the last. On a Mac it runs the main run loop until "
+        "interrupted (Ctrl-C ends it, exit 0). Each change shows the display IDs with their "
+        "KA_SCREEN_ flags, then the screens as KaFindScreens() lists them after it.");
+
     // An unknown command is named with the nearest known one, before the
     // parser would call it an unexpected argument.
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
@@ -229,6 +254,16 @@ int main(int argc, char** argv)
             throw CLI::ValidationError("--save needs a world command; edid reads no world");
         if (find->parsed() && pointOption->count() == 0 && serialOption->count() == 0)
             throw CLI::ValidationError("find needs --serial S --product P, or --point X,Y");
+        if (!kSimulatedWorlds && replayOption->count() > 0)
+            throw CLI::ValidationError(
+                "--replay needs the simulated Mac; on a Mac karvo2 watches the real displays");
+        if (watch->parsed() && saveOption->count() > 0)
+            throw CLI::ValidationError("--save needs a command that keeps its world; watch "
+                                       "changes it as it plays");
+        watchOptions.polling = pollOption->count() > 0;
+        for (const std::string& file : watchOptions.replays)
+            if (file.empty())
+                throw CLI::ValidationError("--replay needs file names, not an empty string");
         // An empty file name would otherwise quietly mean "not given".
         for (const std::string& file : global.worldFiles)
             if (file.empty())
@@ -280,6 +315,10 @@ int main(int argc, char** argv)
             return runGamut(global, gamutIndex, gamutSvgFile, json);
         if (capture->parsed())
             return runCapture(global);
+        if (watch->parsed()) {
+            watchOptions.json = json;
+            return runWatch(global, watchOptions);
+        }
         return kExitError;
     };
     int status = kExitError;

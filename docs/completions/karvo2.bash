@@ -7,18 +7,18 @@ _karvo2()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="screens find modes profile gamma gamut edid import capture"
+    local commands="screens find modes profile gamma gamut edid import capture watch"
     local global="--world --save --trace --quiet --version --help"
     COMPREPLY=()
 
     # The value of an option: a file name, or a word of the user's own.
     case $prev in
-    --world | --save | --svg | --set)
+    --world | --save | --svg | --set | --replay)
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         compopt -o filenames 2>/dev/null
         return 0
         ;;
-    --point | --serial | --product | --scale)
+    --point | --serial | --product | --scale | --poll)
         return 0
         ;;
     esac
@@ -56,6 +56,7 @@ _karvo2()
     gamut) options="--svg --json" ;;
     edid) options="--json" ;;
     import | capture) options= ;;
+    watch) options="--json --poll --replay" ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options --world --save --trace --quiet --help" -- "$cur")

@@ -2,7 +2,7 @@
 # options, and file names where an argument is a file. Installed as
 # share/fish/vendor_completions.d/karvo2.fish.
 
-set -l karvo2_commands screens find modes profile gamma gamut edid import capture
+set -l karvo2_commands screens find modes profile gamma gamut edid import capture watch
 
 complete -c karvo2 -f
 complete -c karvo2 -l world -r -F -d 'World file, or dumps of one Mac'
@@ -21,8 +21,9 @@ complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a gamu
 complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a edid -d 'Decode EDID files'
 complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a import -d 'Build a world from dumps'
 complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a capture -d "Record this Mac's displays"
+complete -c karvo2 -n "not __fish_seen_subcommand_from $karvo2_commands" -a watch -d 'Print every display change as it is delivered'
 
-complete -c karvo2 -n '__fish_seen_subcommand_from screens find modes profile gamma gamut edid' -l json -d 'One JSON document'
+complete -c karvo2 -n '__fish_seen_subcommand_from screens find modes profile gamma gamut edid watch' -l json -d 'One JSON document'
 complete -c karvo2 -n '__fish_seen_subcommand_from screens find modes' -l wide -d 'Keep every value whole'
 complete -c karvo2 -n '__fish_seen_subcommand_from screens gamut' -l svg -r -F -d 'Draw into this SVG file'
 complete -c karvo2 -n '__fish_seen_subcommand_from find' -l point -x -d 'Desktop point X,Y'
@@ -34,3 +35,5 @@ complete -c karvo2 -n '__fish_seen_subcommand_from gamma' -l set -r -F -d 'Load 
 complete -c karvo2 -n '__fish_seen_subcommand_from gamma' -l scale -x -d 'Divide the values by N'
 complete -c karvo2 -n '__fish_seen_subcommand_from gamma' -l identity -d 'Load the identity ramp'
 complete -c karvo2 -n '__fish_seen_subcommand_from edid import' -F
+complete -c karvo2 -n '__fish_seen_subcommand_from watch' -l poll -x -d 'Ask KaHaveScreensChanged() every SECONDS'
+complete -c karvo2 -n '__fish_seen_subcommand_from watch' -l replay -r -F -d 'Play these world files in turn'

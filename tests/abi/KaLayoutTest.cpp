@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         KA_FIELD(KaInsets, top, 0), KA_FIELD(KaInsets, left, 4), KA_FIELD(KaInsets, bottom, 8),
         KA_FIELD(KaInsets, right, 12), KA_FIELD(KaScreenEdr, current, 0),
         KA_FIELD(KaScreenEdr, potential, 8), KA_FIELD(KaScreenEdr, reference, 16),
-        KA_FIELD(KaScreenEdr, known, 24)));
+        KA_FIELD(KaScreenEdr, known, 24), KA_FIELD(KaScreenChange, displayId, 0),
+        KA_FIELD(KaScreenChange, flags, 4)));
 
 TEST(ValueTypeSizes, AreExactlyTheirFields)
 {
@@ -75,6 +76,9 @@ TEST(ValueTypeSizes, AreExactlyTheirFields)
     EXPECT_EQ(sizeof(KaInsets), 4 * sizeof(int32_t));
     // Three doubles and the known bits, padded to the doubles' alignment.
     EXPECT_EQ(sizeof(KaScreenEdr), 4 * sizeof(double));
+    EXPECT_EQ(sizeof(KaScreenChange), 2 * sizeof(uint32_t));
+    EXPECT_TRUE((std::is_same<KaScreenChangeCallback,
+                              void (*)(const KaScreenChange*, uint32_t, void*)>::value));
 }
 
 TEST(ValueTypeSizes, AreTrivialStandardLayoutTypes)

@@ -7,6 +7,7 @@
 /* Layouts C callers depend on, checked at compile time. */
 typedef char chromaticity_is_90_doubles[sizeof(KaChromaticity) == 90 * sizeof(double) ? 1 : -1];
 typedef char manufacture_year_is_3_int32[sizeof(KaManufactureYear) == 3 * sizeof(int32_t) ? 1 : -1];
+typedef char screen_change_is_2_uint32[sizeof(KaScreenChange) == 2 * sizeof(uint32_t) ? 1 : -1];
 typedef char rect_is_4_int32[sizeof(KaRect) == 4 * sizeof(int32_t) ? 1 : -1];
 typedef char display_mode_is_40_bytes[sizeof(KaDisplayMode) == 40 ? 1 : -1];
 typedef char insets_is_4_int32[sizeof(KaInsets) == 4 * sizeof(int32_t) ? 1 : -1];
@@ -55,6 +56,13 @@ int main(void)
           "null screen EDR is all zero");
     check(!KaGetScreenUuid(NULL, NULL, &size) && size == 5, "null screen UUID untouched");
     check(KaGetScreenForUuid(NULL) == NULL, "no screen for a null UUID");
+
+    check(KaAddScreenChangeCallback(NULL, &size) == 0, "a null change callback gets no token");
+    check(!KaRemoveScreenChangeCallback(0), "token 0 names no callback");
+    check((KA_SCREEN_ADDED | KA_SCREEN_REMOVED | KA_SCREEN_MOVED | KA_SCREEN_MODE_CHANGED |
+           KA_SCREEN_MAIN_CHANGED | KA_SCREEN_MIRROR_CHANGED | KA_SCREEN_PARAMETERS_CHANGED) ==
+              0x7Fu,
+          "the seven change flags are the seven low bits");
 
     if (failures == 0) {
         printf("C99 consumer: all checks passed\n");

@@ -9,6 +9,7 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <IOKit/IOKitLib.h>
 #include <macsim/macsim.h>
+#include <macsim/reconfigure.h>
 #include <macsim/testing.h>
 
 #include "TestFiles.h"
@@ -649,6 +650,98 @@ TEST_F(AllocFailure, CountsOnlyTheLibrarysAllocations)
     }
     EXPECT_GT(counted, 0) << "the library's allocations were not counted";
     KaReleaseEdid(edid);
+}
+
+// What a change callback saw, without allocating (the test's own code is
+// counted with the library's).
+struct SeenChanges {
+    int batches = 0;
+    uint32_t count = 0;
+    KaScreenChange changes[4] = {};
+};
+
+void noteChanges(const KaScreenChange* changes, uint32_t count, void* userData)
+{
+    SeenChanges& seen = *static_cast<SeenChanges*>(userData);
+    ++seen.batches;
+    seen.count = count;
+    for (uint32_t i = 0; i < count && i < 4; ++i)
+        seen.changes[i] = changes[i];
+}
+
+// One add and remove first, so that macsim's own lists have grown once.
+void warmUpChangeCallbacks()
+{
+    SeenChanges seen;
+    EXPECT_TRUE(KaRemoveScreenChangeCallback(KaAddScreenChangeCallback(noteChanges, &seen)));
+}
+
+TEST_F(AllocFailure, AddAndRemoveScreenChangeCallback)
+{
+    warmUpChangeCallbacks();
+    SeenChanges seen;
+    uint32_t token = 0;
+    sweep(
+        "KaAddScreenChangeCallback", [&] { token = KaAddScreenChangeCallback(noteChanges, &seen); },
+        [&](Outcome outcome, long k) {
+            if (outcome == Outcome::Completed)
+                EXPECT_NE(token, 0u);
+            else
+                EXPECT_EQ(token, 0u) << "after allocation " << k;
+            EXPECT_EQ(macsim::reconfigurationCallbackCount(), token != 0 ? 1u : 0u);
+            if (token != 0)
+                EXPECT_TRUE(KaRemoveScreenChangeCallback(token));
+            EXPECT_EQ(macsim::reconfigurationCallbackCount(), 0u);
+            MACSIM_EXPECT_NO_LEAKS();
+        },
+        kCFunction);
+}
+
+// A reconfiguration gathered and delivered with the k-th allocation failing:
+// the batch arrives whole, or what could not be gathered is lost; nothing is
+// left behind either way. The test makes the system's calls itself (from
+// inside macsim they would not be counted): the "begin", the change, the
+// reports, and AppKit's notice.
+TEST_F(AllocFailure, GatherAndDeliverAScreenChange)
+{
+    warmUpChangeCallbacks();
+    macsim::addDisplay(1, 0, 0, 1920, 1080).main();
+    macsim::addScreen(1);
+    macsim::world().hasApplication = true;
+    SeenChanges seen;
+    const uint32_t token = KaAddScreenChangeCallback(noteChanges, &seen);
+    ASSERT_NE(token, 0u);
+    const auto callbacks = macsim::reconfigurationCallbacks();
+    const auto observers = macsim::screenParametersObservers();
+    ASSERT_EQ(callbacks.size(), 1u);
+    ASSERT_EQ(observers.size(), 1u);
+    const uint32_t kBegin = 1u << 0, kAdd = 1u << 4, kDesktopShape = 1u << 12;
+    sweep(
+        "a display change gathered and delivered",
+        [&] {
+            callbacks[0].first(1, kBegin, callbacks[0].second);
+            macsim::addDisplay(2, 1920, 0, 1920, 1080);
+            callbacks[0].first(1, kDesktopShape, callbacks[0].second);
+            callbacks[0].first(2, kAdd | kDesktopShape, callbacks[0].second);
+            observers[0].first(observers[0].second);
+        },
+        [&](Outcome outcome, long k) {
+            EXPECT_LE(seen.batches, 1) << "after allocation " << k;
+            if (outcome == Outcome::Completed) {
+                ASSERT_EQ(seen.batches, 1);
+                ASSERT_EQ(seen.count, 2u);
+                EXPECT_EQ(seen.changes[0].displayId, 2u);
+                EXPECT_EQ(seen.changes[0].flags, KA_SCREEN_ADDED);
+                EXPECT_EQ(seen.changes[1].displayId, 0u);
+                EXPECT_EQ(seen.changes[1].flags, KA_SCREEN_MOVED | KA_SCREEN_PARAMETERS_CHANGED);
+            }
+            macsim::world().displays.pop_back();
+            // A batch left half gathered goes with the next notice.
+            observers[0].first(observers[0].second);
+            seen = SeenChanges();
+        },
+        kCFunction);
+    EXPECT_TRUE(KaRemoveScreenChangeCallback(token));
 }
 
 } // namespace

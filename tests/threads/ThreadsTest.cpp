@@ -1,8 +1,9 @@
 // Runs EDID decoding, LUT resampling and the string helpers on eight threads
 // at once, makes the first use of the logger from several threads at once,
 // and decodes and releases EDID records on worker threads while another
-// thread enumerates the screens. Each thread checks its answers against ones
-// computed on the main thread beforehand; ThreadSanitizer watches for races.
+// thread enumerates the screens, and adds and removes change callbacks on
+// worker threads while the main run loop delivers changes. Each thread checks its answers against
+// ones computed on the main thread beforehand; ThreadSanitizer watches for races.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include <macsim/macsim.h>
+#include <macsim/reconfigure.h>
 
 #include "KaEdid.h"
 #include "KaLogger.h"
@@ -366,3 +368,78 @@ TEST(Threads, FirstUseOfTheLoggerFromSeveralThreads)
 }
 
 } // namespace
+
+namespace {
+
+void countChange(const KaScreenChange* changes, uint32_t count, void* userData)
+{
+    if (count > 0 && changes != nullptr)
+        static_cast<std::atomic<long>*>(userData)->fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+// Worker threads add and remove change callbacks, the last remove ending the
+// system registration and the next first add making it again, while the
+// "main thread" plugs and unplugs a display and runs the main run loop, which
+// delivers to whatever is registered then.
+TEST(Threads, ChangeCallbacksAddedAndRemovedWhileTheMainRunLoopDelivers)
+{
+    macsim::reset();
+    macsim::addDisplay(1, 0, 0, 1920, 1080).main();
+    macsim::addScreen(1);
+    const int kWorkers = 3, kReconfigurations = 200;
+    std::atomic<bool> done{false};
+    std::vector<std::atomic<long>> calls(kWorkers);
+    std::vector<std::atomic<long>> added(kWorkers);
+    std::vector<int> refused(kWorkers, 0);
+    StartGate gate;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kWorkers; ++t) {
+        threads.emplace_back([&, t] {
+            gate.wait();
+            while (!done.load(std::memory_order_acquire)) {
+                const uint32_t token = KaAddScreenChangeCallback(countChange, &calls[t]);
+                if (token == 0) {
+                    ++refused[t];
+                    continue;
+                }
+                added[t].fetch_add(1, std::memory_order_relaxed);
+                std::this_thread::yield();
+                refused[t] += !KaRemoveScreenChangeCallback(token);
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        gate.wait();
+        // At least kReconfigurations, and on until every worker has added a
+        // few times (a loaded machine may start one late).
+        auto everyWorkerAdded = [&] {
+            for (const std::atomic<long>& count : added)
+                if (count.load(std::memory_order_relaxed) < 3)
+                    return false;
+            return true;
+        };
+        for (int i = 0; i < kReconfigurations || (!everyWorkerAdded() && i < 1000000); ++i) {
+            macsim::reconfigure([i](macsim::World& w) {
+                if (i % 2 == 0)
+                    macsim::addDisplay(2, 1920, 0, 1920, 1080);
+                else
+                    w.displays.pop_back();
+            });
+            macsim::runMainLoop();
+        }
+        done.store(true, std::memory_order_release);
+    });
+    gate.openWhen(kWorkers + 1);
+    for (std::thread& thread : threads)
+        thread.join();
+    macsim::runMainLoop();
+    for (int t = 0; t < kWorkers; ++t) {
+        EXPECT_EQ(refused[t], 0) << "thread " << t;
+        EXPECT_GT(added[t].load(), 0) << "thread " << t;
+    }
+    EXPECT_EQ(macsim::reconfigurationCallbackCount(), 0u);
+    EXPECT_EQ(macsim::totalLive(), 0);
+    macsim::reset();
+}

@@ -55,6 +55,18 @@ int runGamut(const GlobalOptions& options, const std::string& index, const std::
 int runImport(const std::vector<std::string>& files, const GlobalOptions& options);
 // Writes what the display frameworks answer to options.saveFile, as a world file.
 int runCapture(const GlobalOptions& options);
+// How `watch` waits: with the change callbacks and the main run loop, or by
+// asking KaHaveScreensChanged() every pollSeconds; `replays` are world files
+// played in turn (macsim only).
+struct WatchOptions {
+    bool json = false;
+    bool polling = false;
+    double pollSeconds = 1.0;
+    std::vector<std::string> replays;
+};
+// Prints every delivered change until the scripted ones are played (macsim)
+// or SIGINT comes (exit 0, the output flushed).
+int runWatch(const GlobalOptions& options, const WatchOptions& watch);
 
 } // namespace karvo2
 

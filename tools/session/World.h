@@ -73,6 +73,23 @@ std::string worldSummary();
 // on a Mac nothing beyond the C interface (EnumerationEvidence::observed false).
 EnumerationEvidence findScreens();
 
+// ---- what `watch` waits for ----
+
+// Makes the changes ready: over macsim, the steps of the loaded world's
+// "Script" (the demo Mac has one of its own), or with `replays` each of those
+// world files in turn, each played as one reconfiguration; and an
+// NSApplication, as an application has, so that AppKit's notices come too.
+// On a Mac the changes are real and `replays` is refused. False with a
+// one-line error.
+bool prepareWatch(const std::vector<std::string>& replays, std::string* error);
+// Plays the next scripted change and gives its scripted time in seconds;
+// false when none is left (on a Mac at once: real changes are not played).
+// A step the world cannot take is an error (false, *error set).
+bool playNextChange(double* seconds, std::string* error);
+// Lets the main run loop deliver what is pending: over macsim all of it; on
+// a Mac for at most `seconds`.
+void runMainLoopFor(double seconds);
+
 } // namespace karvo2
 
 #endif

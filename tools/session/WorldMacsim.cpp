@@ -2,6 +2,7 @@
 // dumps, and the enumeration watched through macsim's journal.
 #include "session/World.h"
 
+#include "session/DemoScript.h"
 #include "session/DemoWorld.h"
 #include "session/ErrorLine.h"
 
@@ -10,6 +11,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <macsim/macsim.h>
+#include <macsim/reconfigure.h>
+
+#include <utility>
 
 namespace karvo2 {
 
@@ -18,6 +22,14 @@ const bool kSimulatedWorlds = true;
 namespace {
 bool g_partialWorld = false;
 bool g_demoWorld = false;
+
+// What `watch` plays: the script's steps, or whole worlds replayed in turn.
+struct WatchPlan {
+    std::vector<macsim::ScriptStep> steps;
+    std::vector<macsim::World> replays;
+    size_t next = 0;
+};
+WatchPlan g_watch;
 } // namespace
 
 std::string takeEnvironmentWorld()
@@ -256,6 +268,65 @@ EnumerationEvidence findScreens()
         if (service.className == "AppleCLCD2" || service.className == "IOMobileFramebufferShim")
             evidence.framebufferClasses.emplace(service.path, service.className);
     return evidence;
+}
+
+bool prepareWatch(const std::vector<std::string>& replays, std::string* error)
+{
+    g_watch = WatchPlan();
+    macsim::World& world = macsim::world();
+    if (replays.empty()) {
+        g_watch.steps = world.script.empty() && g_demoWorld ? demoScript() : world.script;
+        world.hasApplication = true;
+        return true;
+    }
+    // Each replayed world is read with the loader the --world option uses,
+    // then the first world is put back.
+    macsim::World first = world;
+    for (const std::string& path : replays) {
+        std::string reason;
+        if (!macsim::loadWorldFile(path, &reason)) {
+            if (reason.rfind(path + ": ", 0) == 0)
+                reason.erase(0, path.size() + 2);
+            *error = "cannot replay world " + path + ": " + reason;
+            macsim::installWorld(std::move(first));
+            return false;
+        }
+        g_watch.replays.push_back(macsim::world());
+    }
+    macsim::installWorld(std::move(first));
+    macsim::world().hasApplication = true;
+    return true;
+}
+
+bool playNextChange(double* seconds, std::string* error)
+{
+    if (!g_watch.replays.empty()) {
+        if (g_watch.next >= g_watch.replays.size())
+            return false;
+        const macsim::World& next = g_watch.replays[g_watch.next++];
+        *seconds = static_cast<double>(g_watch.next);
+        macsim::reconfigure([&](macsim::World& w) {
+            const bool application = w.hasApplication;
+            w = next;
+            w.hasApplication = application;
+        });
+        return true;
+    }
+    if (g_watch.next >= g_watch.steps.size())
+        return false;
+    const macsim::ScriptStep& step = g_watch.steps[g_watch.next++];
+    *seconds = step.time;
+    std::string reason;
+    if (!macsim::playStep(step, &reason)) {
+        *error = "script step " + std::to_string(g_watch.next - 1) + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+void runMainLoopFor(double)
+{
+    macsim::runMainLoop();
 }
 
 } // namespace karvo2

@@ -3,6 +3,8 @@
 // record cannot be watched from outside it.
 #include "session/World.h"
 
+#include <CoreFoundation/CoreFoundation.h>
+
 namespace karvo2 {
 
 const bool kSimulatedWorlds = false;
@@ -66,6 +68,26 @@ EnumerationEvidence findScreens()
 {
     KaFindScreens();
     return EnumerationEvidence{};
+}
+
+// The process makes no NSApplication: changes come from the main run loop
+// after the display callbacks, without AppKit's notices.
+bool prepareWatch(const std::vector<std::string>& replays, std::string* error)
+{
+    if (replays.empty())
+        return true;
+    *error = "--replay needs the simulated Mac; on a Mac karvo2 watches the real displays";
+    return false;
+}
+
+bool playNextChange(double*, std::string*)
+{
+    return false;
+}
+
+void runMainLoopFor(double seconds)
+{
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, seconds, true);
 }
 
 } // namespace karvo2

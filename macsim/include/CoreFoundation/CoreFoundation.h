@@ -274,6 +274,60 @@ CFTypeID CFBundleGetTypeID(void);
 CFBundleRef CFBundleGetMainBundle(void);
 CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle);
 
+/* ---- run loops ----
+ * macsim has one run loop, the main thread's, which runs only when a test or
+ * the tool runs it (macsim::runMainLoop in <macsim/reconfigure.h>): it
+ * performs signalled version-0 sources and AppKit's queued notices, in the
+ * order they became pending. Modes are accepted and not told apart. A source
+ * added to the run loop is retained by it until removed or invalidated. */
+typedef struct __CFRunLoop* CFRunLoopRef;
+typedef struct __CFRunLoopSource* CFRunLoopSourceRef;
+typedef double CFTimeInterval;
+typedef struct {
+    CFIndex version; /* 0: a source that is signalled and then performed */
+    void* info;
+    const void* (*retain)(const void* info);
+    void (*release)(const void* info);
+    CFStringRef (*copyDescription)(const void* info);
+    Boolean (*equal)(const void* info1, const void* info2);
+    CFHashCode (*hash)(const void* info);
+    void (*schedule)(void* info, CFRunLoopRef rl, CFStringRef mode);
+    void (*cancel)(void* info, CFRunLoopRef rl, CFStringRef mode);
+    void (*perform)(void* info);
+} CFRunLoopSourceContext;
+enum {
+    kCFRunLoopRunFinished = 1,
+    kCFRunLoopRunStopped = 2,
+    kCFRunLoopRunTimedOut = 3,
+    kCFRunLoopRunHandledSource = 4
+};
+extern const CFStringRef kCFRunLoopDefaultMode;
+extern const CFStringRef kCFRunLoopCommonModes;
+
+/* Not retained: the run loop lives as long as the process. macsim's only run
+ * loop is the main one, so both give it. */
+CFRunLoopRef CFRunLoopGetMain(void);
+CFRunLoopRef CFRunLoopGetCurrent(void);
+CFTypeID CFRunLoopSourceGetTypeID(void);
+/* +1; only version-0 contexts; NULL for a null context or another version. */
+CFRunLoopSourceRef CFRunLoopSourceCreate(CFAllocatorRef allocator, CFIndex order,
+                                         CFRunLoopSourceContext* context);
+void CFRunLoopAddSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFStringRef mode);
+void CFRunLoopRemoveSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFStringRef mode);
+/* Marks the source ready: the run loop performs it once, however often it
+ * was signalled before that. */
+void CFRunLoopSourceSignal(CFRunLoopSourceRef source);
+/* Removes the source from the run loop for good; a pending perform is dropped. */
+void CFRunLoopSourceInvalidate(CFRunLoopSourceRef source);
+Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef source);
+void CFRunLoopWakeUp(CFRunLoopRef rl);
+/* Handles what is pending (one item when returnAfterSourceHandled) without
+ * waiting: kCFRunLoopRunHandledSource when it handled one and was asked to
+ * return then, else kCFRunLoopRunTimedOut. */
+SInt32 CFRunLoopRunInMode(CFStringRef mode, CFTimeInterval seconds,
+                          Boolean returnAfterSourceHandled);
+void CFRunLoopStop(CFRunLoopRef rl);
+
 #ifdef __cplusplus
 }
 #endif

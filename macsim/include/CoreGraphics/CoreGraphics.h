@@ -56,6 +56,34 @@ enum {
 };
 #define kCGNullDirectDisplay ((CGDirectDisplayID)0)
 
+/* Display reconfiguration: before a change one call per online display with
+ * only kCGDisplayBeginConfigurationFlag, after it one call per added, removed
+ * and still-online display with what changed for it. Callbacks run on the
+ * main thread when the main run loop handles the change (macsim: inside
+ * macsim::reconfigure). The same callback may be registered with several
+ * userInfos; each pair is one registration. */
+typedef uint32_t CGDisplayChangeSummaryFlags;
+enum {
+    kCGDisplayBeginConfigurationFlag = (1u << 0),
+    kCGDisplayMovedFlag = (1u << 1),
+    kCGDisplaySetMainFlag = (1u << 2),
+    kCGDisplaySetModeFlag = (1u << 3),
+    kCGDisplayAddFlag = (1u << 4),
+    kCGDisplayRemoveFlag = (1u << 5),
+    kCGDisplayEnabledFlag = (1u << 8),
+    kCGDisplayDisabledFlag = (1u << 9),
+    kCGDisplayMirrorFlag = (1u << 10),
+    kCGDisplayUnMirrorFlag = (1u << 11),
+    kCGDisplayDesktopShapeChangedFlag = (1u << 12)
+};
+typedef void (*CGDisplayReconfigurationCallBack)(CGDirectDisplayID display,
+                                                 CGDisplayChangeSummaryFlags flags, void* userInfo);
+CGError CGDisplayRegisterReconfigurationCallback(CGDisplayReconfigurationCallBack callback,
+                                                 void* userInfo);
+/* kCGErrorIllegalArgument when the pair is not registered. */
+CGError CGDisplayRemoveReconfigurationCallback(CGDisplayReconfigurationCallBack callback,
+                                               void* userInfo);
+
 CGError CGGetOnlineDisplayList(uint32_t maxDisplays, CGDirectDisplayID* onlineDisplays,
                                uint32_t* displayCount);
 CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDisplays,

@@ -60,6 +60,19 @@ double MacsimNSScreenMaximumPotentialExtendedDynamicRangeColorComponentValue(CFT
 double MacsimNSScreenMaximumReferenceExtendedDynamicRangeColorComponentValue(CFTypeRef screen);
 // [screen localizedName] (10.15), autoreleased; null for nil.
 CFStringRef MacsimNSScreenLocalizedName(CFTypeRef screen);
+// NSApp != nil: whether the process made its NSApplication
+// (macsim::World::hasApplication). Only then does AppKit post its
+// screen-parameters notice.
+bool MacsimNSAppExists(void);
+// [[NSNotificationCenter defaultCenter] addObserver:selector:name:
+// NSApplicationDidChangeScreenParametersNotification object:nil], the
+// observer being a function and its context; the main run loop calls it
+// when a queued notice is handled. Removed by the same pair (each add by one
+// remove); the accounting counts observers not removed.
+void MacsimNSNotificationCenterAddScreenParametersObserver(void (*callback)(void* context),
+                                                           void* context);
+void MacsimNSNotificationCenterRemoveScreenParametersObserver(void (*callback)(void* context),
+                                                              void* context);
 extern "C" {
 NSInteger NSBitsPerPixelFromDepth(NSWindowDepth depth);
 NSInteger NSBitsPerSampleFromDepth(NSWindowDepth depth);

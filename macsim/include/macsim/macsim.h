@@ -362,6 +362,40 @@ struct Frameworks {
     bool cgDisplayModeCopyPixelEncoding = true; // deprecated since 10.11, looked up by name
 };
 
+// How a scripted reconfiguration departs from the plain course, to reproduce
+// what real Macs were seen doing.
+struct Quirks {
+    // Every added or removed display is reported with both kCGDisplayAddFlag
+    // and kCGDisplayRemoveFlag (hot-plug on Apple Silicon).
+    bool addAndRemove = false;
+    // Still-online displays unplugged and plugged back within the
+    // reconfiguration: reported with both flags too.
+    std::vector<uint32_t> replugged;
+    // AppKit posts its screen-parameters notice twice.
+    bool duplicateNotice = false;
+    // AppKit's screen list changes only when its notice is posted, so the
+    // display callbacks still see the old one.
+    bool staleAppKit = false;
+    // The change happens while the Mac sleeps: no callback, no notice.
+    bool asleep = false;
+};
+
+// One step of a world's script (World::script), played by playStep in
+// <macsim/reconfigure.h>: one reconfiguration, or an AppKit-only change.
+struct ScriptStep {
+    enum class Op { Unplug, Plug, Move, SetMode, Mirror, Unmirror, SetMain, WorkArea };
+    Op op = Op::WorkArea;
+    double time = 0;                // seconds from the start of the script, as given
+    uint32_t id = 0;                // the display concerned (Plug: the new display's)
+    std::optional<Display> display; // Plug: the display plugged in
+    std::optional<Screen> screen;   // Plug: its NSScreen; none: one numbered id at scale 1
+    double x = 0, y = 0;            // Move: the new origin; Unmirror: where the copy goes
+    bool hasOrigin = false;         // Unmirror: x and y given (else right of the others)
+    DisplayMode mode; // SetMode: the new mode (its size in points becomes the bounds')
+    uint32_t of = 0;  // Mirror: the display it shows a copy of
+    Quirks quirks;
+};
+
 struct World {
     // Room for 64 of each kind, so that builder references stay valid while a test adds that many.
     World()
@@ -383,6 +417,8 @@ struct World {
     std::string partial;
     // Which of newerAppKitSelectors() NSScreen responds to; none: all of them.
     std::optional<std::vector<std::string>> appKitSelectors;
+    bool hasApplication = false;    // NSApp exists: AppKit posts its notices
+    std::vector<ScriptStep> script; // the world file's "Script"
 
     Display* findDisplay(uint32_t id);
 };
@@ -441,6 +477,8 @@ struct Counts {
     long overReleases = 0; // releases of objects not held (incl. CoreGraphics-owned services, NULL)
     long unpooledAutoreleases = 0; // autoreleased with no pool open: leaked
     long invalidObjects = 0;       // uses of released or unknown objects, or of the wrong CF type
+    long reconfigurationCallbacks = 0;  // display reconfiguration callbacks still registered
+    long screenParametersObservers = 0; // AppKit notice observers still registered
 };
 Counts liveCounts();
 long totalLive();
@@ -492,6 +530,7 @@ enum class Fault {
     PixelEncoding,       // CGDisplayModeCopyPixelEncoding gives NULL
     LocalizedName,       // NSScreen localizedName gives nil
     ScreenList,          // NSScreen screens gives an empty array (no NSApplication yet)
+    ReconfigurationCallback, // CGDisplayRegisterReconfigurationCallback fails
 };
 void setFault(Fault fault, bool on = true);
 // Fail only the n-th (1-based) call from now on; 0 clears.

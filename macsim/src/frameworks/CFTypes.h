@@ -106,6 +106,19 @@ struct MacsimScreenObject : macsim::detail::Object {
     size_t index = 0;
 };
 
+// The main run loop: macsim's only one, immortal.
+struct __CFRunLoop : macsim::detail::Object {
+    __CFRunLoop() : Object(macsim::detail::kTypeRunLoop, true) {}
+};
+
+struct __CFRunLoopSource : macsim::detail::Object {
+    __CFRunLoopSource() : Object(macsim::detail::kTypeRunLoopSource) {}
+    ~__CFRunLoopSource() override;
+    CFRunLoopSourceContext context = {};
+    bool valid = true;
+    bool signalled = false;
+};
+
 namespace macsim {
 namespace detail {
 

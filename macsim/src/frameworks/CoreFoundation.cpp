@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 using namespace macsim;
 using namespace macsim::detail;
@@ -108,7 +109,12 @@ void CFRelease(CFTypeRef cf)
     State& s = state();
     auto* obj = static_cast<const Object*>(cf);
     const Object* known = lookup(cf, nullptr);
-    journalCall("CFRelease", {known ? typeName(known->typeId) : "(unknown)"});
+    // A release never fails on a Mac and runs in destructors: with memory
+    // exhausted the journal entry is dropped instead of throwing.
+    try {
+        journalCall("CFRelease", {known ? typeName(known->typeId) : "(unknown)"});
+    } catch (const std::bad_alloc&) {
+    }
     if (!cf) {
         noteOverRelease("CFRelease(NULL), which crashes on a Mac");
         return;

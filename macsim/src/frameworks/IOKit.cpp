@@ -7,6 +7,7 @@
 #include <IOKit/graphics/IOGraphicsLib.h>
 
 #include <cstring>
+#include <new>
 
 using namespace macsim;
 using namespace macsim::detail;
@@ -143,7 +144,12 @@ Boolean IOIteratorIsValid(io_iterator_t iterator)
 kern_return_t IOObjectRelease(io_object_t object)
 {
     MACSIM_LOCK;
-    journalCall("IOObjectRelease", {hex(object)});
+    // A release never fails on a Mac and runs in destructors: with memory
+    // exhausted the journal entry is dropped instead of throwing.
+    try {
+        journalCall("IOObjectRelease", {hex(object)});
+    } catch (const std::bad_alloc&) {
+    }
     State& s = state();
     if (object == IO_OBJECT_NULL)
         return kIOReturnBadArgument;

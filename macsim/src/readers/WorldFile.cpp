@@ -197,6 +197,8 @@ struct Reader {
     bool readScreen(const Value& v, const std::string& path, Screen* s);
     bool readService(const Value& v, const std::string& path, Service* s);
     bool readWorld(const Value& root, World* w);
+    bool readStep(const Value& v, const std::string& path, double previousTime, ScriptStep* step);
+    bool readScript(const Value& root, World* w);
 };
 
 // One mode: the current one (Mode) or an entry of the list (Modes), which
@@ -506,7 +508,7 @@ bool Reader::readWorld(const Value& root, World* w)
         return fail("", "expected a dictionary at the top of the property list");
     if (!onlyKeys(root, "",
                   {"Displays", "Screens", "Services", "Frameworks", "MainExecutable", "Source",
-                   "Partial", "AppKitSelectors"}) ||
+                   "Partial", "AppKitSelectors", "Script"}) ||
         !string(root, "", "Source", &w->source) || !string(root, "", "Partial", &w->partial))
         return false;
     if (!w->source.empty() && w->source != "dump")
@@ -606,7 +608,163 @@ bool Reader::readWorld(const Value& root, World* w)
         return false;
     if (root.find("MainExecutable"))
         w->mainExecutable = exe;
+    return readScript(root, w) && error.empty();
+}
+
+namespace {
+
+struct OpName {
+    ScriptStep::Op op;
+    const char* name;
+};
+const OpName kOpNames[] = {
+    {ScriptStep::Op::Unplug, "Unplug"},   {ScriptStep::Op::Plug, "Plug"},
+    {ScriptStep::Op::Move, "Move"},       {ScriptStep::Op::SetMode, "SetMode"},
+    {ScriptStep::Op::Mirror, "Mirror"},   {ScriptStep::Op::Unmirror, "Unmirror"},
+    {ScriptStep::Op::SetMain, "SetMain"}, {ScriptStep::Op::WorkArea, "WorkArea"}};
+
+const char* opName(ScriptStep::Op op)
+{
+    for (const OpName& n : kOpNames)
+        if (n.op == op)
+            return n.name;
+    return "WorkArea";
+}
+
+} // namespace
+
+// One step: "Op" and what it needs, an optional "Time" (seconds, not before
+// the step before it; default: that step's time) and the quirks to show.
+bool Reader::readStep(const Value& v, const std::string& path, double previousTime,
+                      ScriptStep* step)
+{
+    if (!v.isDict())
+        return fail(path, "expected a dictionary");
+    if (!onlyKeys(v, path,
+                  {"Op", "Time", "ID", "Display", "Screen", "X", "Y", "Mode", "Of", "Quirks",
+                   "Replugged"}))
+        return false;
+    std::string op;
+    if (!v.find("Op"))
+        return fail(at(path, "Op"), "missing (expected Unplug, Plug, Move, SetMode, Mirror, "
+                                    "Unmirror, SetMain or WorkArea)");
+    if (!string(v, path, "Op", &op))
+        return false;
+    bool known = false;
+    for (const OpName& n : kOpNames)
+        if (op == n.name) {
+            step->op = n.op;
+            known = true;
+        }
+    if (!known)
+        return fail(at(path, "Op"), "unknown step \"" + op +
+                                        "\" (expected Unplug, Plug, Move, SetMode, Mirror, "
+                                        "Unmirror, SetMain or WorkArea)");
+    step->time = previousTime;
+    if (!number(v, path, "Time", &step->time))
+        return false;
+    if (!std::isfinite(step->time) || step->time < previousTime)
+        return fail(at(path, "Time"), "expected a number of seconds, not before the step before");
+    const bool needsId = step->op != ScriptStep::Op::Plug && step->op != ScriptStep::Op::WorkArea;
+    if (needsId && !v.find("ID"))
+        return fail(at(path, "ID"), "missing (expected the display ID, an integer)");
+    if (!integer(v, path, "ID", &step->id))
+        return false;
+    if (step->op == ScriptStep::Op::Plug) {
+        const Value* d = v.find("Display");
+        if (!d)
+            return fail(at(path, "Display"), "missing (expected the display plugged in)");
+        Display display;
+        if (!readDisplay(*d, at(path, "Display"), &display))
+            return false;
+        if (d->find("IOService"))
+            return fail(at(path, "Display.IOService"),
+                        "a display plugged in by a script has no registry service");
+        step->id = display.id;
+        step->display = display;
+        if (const Value* sc = v.find("Screen")) {
+            Screen screen;
+            if (!readScreen(*sc, at(path, "Screen"), &screen))
+                return false;
+            step->screen = screen;
+        }
+    } else if (v.find("Display") || v.find("Screen")) {
+        return fail(at(path, v.find("Display") ? "Display" : "Screen"), "only a Plug step has one");
+    }
+    step->hasOrigin = v.find("X") != nullptr || v.find("Y") != nullptr;
+    if (!number(v, path, "X", &step->x) || !number(v, path, "Y", &step->y))
+        return false;
+    if (step->op == ScriptStep::Op::Move && !(v.find("X") && v.find("Y")))
+        return fail(path, "a Move step needs X and Y");
+    if (const Value* m = dict(v, path, "Mode")) {
+        const std::string mp = at(path, "Mode");
+        if (!onlyKeys(*m, mp, {"RefreshRate", "Width", "Height", "PixelWidth", "PixelHeight"}) ||
+            !number(*m, mp, "RefreshRate", &step->mode.refreshRate) ||
+            !integer(*m, mp, "Width", &step->mode.width) ||
+            !integer(*m, mp, "Height", &step->mode.height) ||
+            !integer(*m, mp, "PixelWidth", &step->mode.pixelWidth) ||
+            !integer(*m, mp, "PixelHeight", &step->mode.pixelHeight))
+            return false;
+    } else if (!error.empty()) {
+        return false;
+    } else if (step->op == ScriptStep::Op::SetMode) {
+        return fail(at(path, "Mode"), "missing (expected the new mode)");
+    }
+    if (step->op == ScriptStep::Op::Mirror && !v.find("Of"))
+        return fail(at(path, "Of"), "missing (expected the display mirrored, an integer)");
+    if (!integer(v, path, "Of", &step->of))
+        return false;
+    if (const Value* q = v.find("Quirks")) {
+        if (!q->isArray())
+            return fail(at(path, "Quirks"), "expected an array of strings");
+        for (size_t i = 0; i < q->items().size(); ++i) {
+            const Value& item = q->items()[i];
+            const std::string ip = at(path, "Quirks") + "[" + std::to_string(i) + "]";
+            const std::string name = item.isString() ? item.text() : std::string();
+            if (name == "AddAndRemove")
+                step->quirks.addAndRemove = true;
+            else if (name == "DuplicateNotice")
+                step->quirks.duplicateNotice = true;
+            else if (name == "StaleAppKit")
+                step->quirks.staleAppKit = true;
+            else if (name == "Asleep")
+                step->quirks.asleep = true;
+            else
+                return fail(ip, "expected AddAndRemove, DuplicateNotice, StaleAppKit or Asleep, "
+                                "got " +
+                                    describe(item));
+        }
+    }
+    if (const Value* r = v.find("Replugged")) {
+        if (!r->isArray())
+            return fail(at(path, "Replugged"), "expected an array of display IDs");
+        for (size_t i = 0; i < r->items().size(); ++i) {
+            const Value& item = r->items()[i];
+            if (!item.isInteger() || item.intValue() < 0 || item.intValue() > 0xFFFFFFFFll)
+                return fail(at(path, "Replugged") + "[" + std::to_string(i) + "]",
+                            "expected a display ID, got " + describe(item));
+            step->quirks.replugged.push_back(static_cast<uint32_t>(item.intValue()));
+        }
+    }
     return error.empty();
+}
+
+bool Reader::readScript(const Value& root, World* w)
+{
+    const Value* a = root.find("Script");
+    if (!a)
+        return true;
+    if (!a->isArray())
+        return fail("Script", "expected an array of steps");
+    double time = 0;
+    for (size_t i = 0; i < a->items().size(); ++i) {
+        ScriptStep step;
+        if (!readStep(a->items()[i], "Script[" + std::to_string(i) + "]", time, &step))
+            return false;
+        time = step.time;
+        w->script.push_back(std::move(step));
+    }
+    return true;
 }
 
 bool loadInto(const std::string& xml, const std::string& file, const std::string& baseDir,
@@ -704,6 +862,63 @@ static Value modeValue(const DisplayMode& m, bool inList)
 static Value rectValue(const CocoaRect& r)
 {
     return Value::dict({{"X", r.x}, {"Y", r.y}, {"Width", r.width}, {"Height", r.height}});
+}
+
+static Value worldValue(const World& w);
+
+// The steps as readStep reads them; a plugged display is written as the
+// world's own displays are.
+static Value scriptValue(const std::vector<ScriptStep>& script)
+{
+    Value steps = Value::array();
+    for (const ScriptStep& step : script) {
+        Value v = Value::dict({{"Op", opName(step.op)}, {"Time", step.time}});
+        if (step.op == ScriptStep::Op::Plug && step.display) {
+            World one;
+            one.displays.push_back(*step.display);
+            one.displays.back().id = step.id;
+            one.displays.back().ioService = -1;
+            v.set("Display", worldValue(one).find("Displays")->items()[0]);
+            if (step.screen) {
+                World withScreen;
+                withScreen.screens.push_back(*step.screen);
+                v.set("Screen", worldValue(withScreen).find("Screens")->items()[0]);
+            }
+        } else if (step.op != ScriptStep::Op::WorkArea) {
+            v.set("ID", step.id);
+        }
+        if (step.op == ScriptStep::Op::Move || step.hasOrigin) {
+            v.set("X", step.x);
+            v.set("Y", step.y);
+        }
+        if (step.op == ScriptStep::Op::SetMode)
+            v.set("Mode", Value::dict({{"RefreshRate", step.mode.refreshRate},
+                                       {"Width", step.mode.width},
+                                       {"Height", step.mode.height},
+                                       {"PixelWidth", step.mode.pixelWidth},
+                                       {"PixelHeight", step.mode.pixelHeight}}));
+        if (step.op == ScriptStep::Op::Mirror)
+            v.set("Of", step.of);
+        Value quirks = Value::array();
+        if (step.quirks.addAndRemove)
+            quirks.push("AddAndRemove");
+        if (step.quirks.duplicateNotice)
+            quirks.push("DuplicateNotice");
+        if (step.quirks.staleAppKit)
+            quirks.push("StaleAppKit");
+        if (step.quirks.asleep)
+            quirks.push("Asleep");
+        if (quirks.size() > 0)
+            v.set("Quirks", quirks);
+        if (!step.quirks.replugged.empty()) {
+            Value ids = Value::array();
+            for (uint32_t id : step.quirks.replugged)
+                ids.push(id);
+            v.set("Replugged", ids);
+        }
+        steps.push(v);
+    }
+    return steps;
 }
 
 static Value worldValue(const World& w)
@@ -836,6 +1051,8 @@ static Value worldValue(const World& w)
     }
     if (w.mainExecutable)
         root.set("MainExecutable", *w.mainExecutable);
+    if (!w.script.empty())
+        root.set("Script", scriptValue(w.script));
     return root;
 }
 

@@ -152,6 +152,10 @@ void destroyAll()
     s.aliasRefs.clear();
     s.iterators.clear();
     s.pools.clear();
+    s.reconfigurationCallbacks.clear();
+    s.noticeObservers.clear();
+    s.mainLoopSources.clear();
+    s.mainLoop.clear();
 }
 
 } // namespace detail
@@ -211,6 +215,8 @@ Counts liveCounts()
     c.autoreleasePools = 0;
     for (auto& stack : s.pools)
         c.autoreleasePools += static_cast<long>(stack.second.size());
+    c.reconfigurationCallbacks = static_cast<long>(s.reconfigurationCallbacks.size());
+    c.screenParametersObservers = static_cast<long>(s.noticeObservers.size());
     return c;
 }
 
@@ -218,7 +224,7 @@ long totalLive()
 {
     Counts c = liveCounts();
     return c.cfObjects + c.ioObjects + c.displayModes + c.displayLinks + c.frameworkHandles +
-           c.autoreleasePools;
+           c.autoreleasePools + c.reconfigurationCallbacks + c.screenParametersObservers;
 }
 
 const char* detail::typeName(CFTypeID t)
@@ -244,6 +250,8 @@ const char* detail::typeName(CFTypeID t)
         return "CVDisplayLink";
     case kTypeScreen:
         return "NSScreen";
+    case kTypeRunLoopSource:
+        return "CFRunLoopSource";
     case kTypeNull:
         return "CFNull";
     case kTypeBoolean:
@@ -286,6 +294,12 @@ std::vector<std::string> accountingReport()
         if (!stack.second.empty())
             lines.push_back(std::to_string(stack.second.size()) +
                             " autorelease pool(s) not popped on one thread");
+    if (!s.reconfigurationCallbacks.empty())
+        lines.push_back(std::to_string(s.reconfigurationCallbacks.size()) +
+                        " display reconfiguration callback(s) still registered");
+    if (!s.noticeObservers.empty())
+        lines.push_back(std::to_string(s.noticeObservers.size()) +
+                        " screen-parameters observer(s) still registered");
     if (s.counts.unpooledAutoreleases)
         lines.push_back(std::to_string(s.counts.unpooledAutoreleases) +
                         " object(s) autoreleased with no pool in place");

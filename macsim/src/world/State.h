@@ -7,6 +7,7 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <macsim/macsim.h>
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,6 +34,8 @@ enum TypeIds : CFTypeID {
     kTypeDisplayMode,
     kTypeDisplayLink,
     kTypeScreen,
+    kTypeRunLoop,
+    kTypeRunLoopSource,
 };
 
 enum class Category { CF, DisplayMode, DisplayLink };
@@ -68,6 +71,17 @@ struct Pool {
     std::vector<const Object*> objects;
 };
 
+// What the main run loop has pending, in the order it became pending.
+struct MainLoopItem {
+    enum class Kind { Source, Notice, AppKitScreens };
+    Kind kind = Kind::Notice;
+    const Object* source = nullptr; // Source: a signalled run loop source, retained by the item
+    std::vector<Screen> screens;    // AppKitScreens: AppKit's list as it becomes
+};
+
+using ReconfigurationCallback = void (*)(uint32_t display, uint32_t flags, void* userInfo);
+using NoticeObserver = void (*)(void* context);
+
 struct State {
     std::recursive_mutex mutex;
     World world;
@@ -86,6 +100,14 @@ struct State {
 
     std::map<void*, long> imageHandles; // simulated framework images
     std::map<void*, long> realHandles;  // real dlopen handles
+
+    // Display reconfiguration callbacks, AppKit notice observers (each pair
+    // once per registration) and the main run loop: the sources added to it,
+    // each retained by it, and what it has pending.
+    std::vector<std::pair<ReconfigurationCallback, void*>> reconfigurationCallbacks;
+    std::vector<std::pair<NoticeObserver, void*>> noticeObservers;
+    std::vector<const Object*> mainLoopSources;
+    std::deque<MainLoopItem> mainLoop;
 
     bool journalOn = false;
     std::vector<Call> journal;

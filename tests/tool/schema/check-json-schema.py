@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """check-json-schema.py TOOL SCHEMA SOURCE_DIR [SHARED_DIR]: every document karvo2
 prints with --json, for every command over the demo Mac, every example world,
-every shared dump and every EDID file, is valid against docs/karvo2.schema.json;
+every shared dump and every EDID file, and every line of watch --json over the
+demo Mac's script and a test script, is valid against docs/karvo2.schema.json;
 a command that fails prints nothing on standard output and one line per error
 on standard error. One process validates every document. Exit 77: no jsonschema."""
 import concurrent.futures
@@ -135,6 +136,16 @@ with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
     for (label, files), result in zip(edid_runs, pool.map(lambda r: run(["edid", "--json"] + r[1]), edid_runs)):
         if files:
             check(label, "edidDocument", *result)
+
+# watch prints one document per line.
+watch_script = os.path.join(src, "tests/tool/cli/watch/plug-unplug-mirror.plist")
+for world, extra in (([], []), (["--world", watch_script], []), (["--world", watch_script], ["--poll", "0"])):
+    label = "watch " + " ".join(world + extra)
+    status, out, err = run(world + ["watch", "--json"] + extra)
+    if status != 0 or not out:
+        failures.append(f"{label}: exit {status}, {len(out)} bytes: {err.strip()[:200]}")
+    for line in out.splitlines():
+        check(label, "watchDocument", status, line, err)
 
 print(f"{checked} documents valid over {len(worlds)} worlds and {len(edid_files)} EDID files")
 for f in failures[:60]:

@@ -1,10 +1,10 @@
 /* AppKit.h - the few AppKit declarations the library's Objective-C++ uses,
  * restated from Apple's documentation: NSScreen (screens, deviceDescription,
  * backingScaleFactor from 10.7, depth, frame, visibleFrame, and the newer
- * properties with the macOS version that brought each), NSWindowDepth and
- * NSBitsPerPixelFromDepth. The availability attributes make a use of a newer
- * property without a check fail a build for 10.11, as Xcode's headers do. A
- * Mac build uses the SDK's own headers. */
+ * properties with the macOS version that brought each), NSWindowDepth,
+ * NSBitsPerPixelFromDepth, NSApp and the screen-parameters notice. The availability attributes make
+ * a use of a newer property without a check fail a build for 10.11, as Xcode's headers do. A Mac
+ * build uses the SDK's own headers. */
 #ifndef KA_STANDIN_APPKIT_H
 #define KA_STANDIN_APPKIT_H
 
@@ -50,5 +50,12 @@ NSInteger NSBitsPerPixelFromDepth(NSWindowDepth depth);
 @property(readonly, copy) NSString* localizedName KA_STANDIN_SINCE_10_15;
 @property(readonly) NSEdgeInsets safeAreaInsets KA_STANDIN_SINCE_12_0;
 @end
+
+@interface NSApplication : NSObject
+@end
+
+/* The application object once made; nil before. */
+extern NSApplication* NSApp;
+extern NSNotificationName const NSApplicationDidChangeScreenParametersNotification;
 
 #endif

@@ -1,7 +1,8 @@
 /* Foundation.h - the few Foundation declarations the library's Objective-C++
  * uses, restated from Apple's documentation (NSObject with
  * respondsToSelector:, NSString with UTF8String, NSArray, NSDictionary,
- * NSNumber, key-value coding, fast enumeration). The Mac build
+ * NSNumber, key-value coding, fast enumeration, the notification center). The
+ * Mac build
  * check compiles against these; a Mac build uses the SDK's own headers. */
 #ifndef KA_STANDIN_FOUNDATION_H
 #define KA_STANDIN_FOUNDATION_H
@@ -81,6 +82,21 @@ typedef struct {
 @property(readonly) unsigned int unsignedIntValue;
 @property(readonly) NSInteger integerValue;
 @property(readonly) double doubleValue;
+@end
+
+typedef NSString* NSNotificationName;
+
+@interface NSNotification : NSObject
+@property(readonly, copy) NSNotificationName name;
+@end
+
+@interface NSNotificationCenter : NSObject
++ (NSNotificationCenter*)defaultCenter;
+- (void)addObserver:(id)observer
+           selector:(SEL)aSelector
+               name:(NSNotificationName)aName
+             object:(id)anObject;
+- (void)removeObserver:(id)observer name:(NSNotificationName)aName object:(id)anObject;
 @end
 
 #endif
