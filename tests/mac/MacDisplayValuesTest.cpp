@@ -214,6 +214,36 @@ TEST_F(MacWorldTest, EnumerationStoresScaleAndRenderingSize)
     EXPECT_TRUE(KaScaleEqual(KaGetScreenScale(plain), KaScaleMake(1.0, 1.0)));
 }
 
+TEST_F(MacWorldTest, EnumerationWalksTheScreensOnceAndKeepsTheFirstOfEachNumber)
+{
+    // Screens in an order other than the displays', one display shown by two
+    // screens, one by none, and a screen without a number.
+    macsim::addDisplay(1, 0, 0, 1440, 900);
+    macsim::addDisplay(2, 1440, 0, 1366, 768);
+    macsim::addDisplay(3, 2806, 0, 800, 600);
+    macsim::addScreen(3, 1.5, 0x208);
+    macsim::world().screens.push_back(macsim::Screen{});
+    macsim::addScreen(1, 2.0, 0x210);
+    macsim::addScreen(1, 3.0, 0x208);
+    macsim::setJournalEnabled(true);
+
+    ASSERT_EQ(KaFindScreens(), 3u);
+    const struct {
+        double scale;
+        uint32_t depth;
+    } expected[] = {{2.0, 64u}, {1.0, 24u}, {1.5, 24u}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        KaScreen* screen = KaGetScreenAtIndex(i);
+        EXPECT_TRUE(KaScaleEqual(KaGetScreenScale(screen),
+                                 KaScaleMake(expected[i].scale, expected[i].scale)))
+            << "screen " << i;
+        EXPECT_EQ(KaGetScreenColorDepth(screen), expected[i].depth) << "screen " << i;
+    }
+    // One walk of the screens for the whole update, not one per display.
+    EXPECT_EQ(macsim::callCount("NSScreen.screens"), 1u);
+    EXPECT_EQ(macsim::callCount("NSScreen.deviceDescription"), 4u);
+}
+
 // ---- the screen record ----
 
 class MacScreenRecord : public MacWorldTest {};

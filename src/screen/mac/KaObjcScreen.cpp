@@ -34,6 +34,35 @@ template <class Result, class Body> Result inPool(const Result& fallback, const 
     }
 }
 
+// The display ID a screen shows: its device description's "NSScreenNumber".
+bool screenNumber(CFTypeRef screen, uint32_t* displayId)
+{
+    CFDictionaryRef description = MacsimNSScreenDeviceDescription(screen);
+    if (description == nullptr)
+        return false;
+    CFTypeRef number = CFDictionaryGetValue(description, CFSTR("NSScreenNumber"));
+    if (number == nullptr || CFGetTypeID(number) != CFNumberGetTypeID())
+        return false;
+    // The number holds an unsigned 32-bit identifier; reading it wide and
+    // keeping the low 32 bits gives that value whatever width it is stored in.
+    int64_t value = 0;
+    CFNumberGetValue(static_cast<CFNumberRef>(number), kCFNumberSInt64Type, &value);
+    *displayId = static_cast<uint32_t>(value);
+    return true;
+}
+
+double screenScale(CFTypeRef screen)
+{
+    return screen != nullptr ? MacsimNSScreenBackingScaleFactor(screen) : kKaObjcScreenDefaultScale;
+}
+
+uint32_t screenColorDepth(CFTypeRef screen)
+{
+    return screen != nullptr
+               ? static_cast<uint32_t>(NSBitsPerPixelFromDepth(MacsimNSScreenDepth(screen)))
+               : kKaObjcScreenDefaultColorDepth;
+}
+
 } // namespace
 
 CFTypeRef KaObjcScreenGetNSScreen(uint32_t displayId)
@@ -155,5 +184,62 @@ bool KaObjcScreenGetLocalizedName(uint32_t displayId, std::string* name)
             return false;
         *name = std::move(converted);
         return true;
+    });
+}
+
+KaObjcScreenTable::KaObjcScreenTable()
+{
+    void* pool = objc_autoreleasePoolPush();
+    try {
+        CFArrayRef screens = MacsimNSScreenScreens();
+        const CFIndex count = screens != nullptr ? CFArrayGetCount(screens) : 0;
+        // Room for every screen first, so that no retained screen is lost to
+        // a failed allocation.
+        m_screens.reserve(static_cast<size_t>(count));
+        for (CFIndex i = 0; i < count; ++i) {
+            CFTypeRef screen = CFArrayGetValueAtIndex(screens, i);
+            uint32_t number = 0;
+            if (screenNumber(screen, &number))
+                m_screens.push_back(Entry{number, static_cast<uint32_t>(i), CFRetain(screen)});
+        }
+        keepFirstOfEachNumber();
+    } catch (const std::bad_alloc&) {
+        // Out of memory reaches the update, which drops its half-built list.
+        releaseScreens();
+        objc_autoreleasePoolPop(pool);
+        throw;
+    } catch (...) {
+        releaseScreens();
+    }
+    objc_autoreleasePoolPop(pool);
+}
+
+KaObjcScreenTable::~KaObjcScreenTable()
+{
+    releaseScreens();
+}
+
+void KaObjcScreenTable::releaseScreen(const void* screen)
+{
+    CFRelease(screen);
+}
+
+void KaObjcScreenTable::releaseScreens()
+{
+    for (const Entry& entry : m_screens)
+        releaseScreen(entry.screen);
+    m_screens.clear();
+}
+
+double KaObjcScreenTable::scale(uint32_t displayId) const
+{
+    return ka::guardedCall(kKaObjcScreenDefaultScale,
+                           [&] { return screenScale(static_cast<CFTypeRef>(find(displayId))); });
+}
+
+uint32_t KaObjcScreenTable::colorDepth(uint32_t displayId) const
+{
+    return ka::guardedCall(kKaObjcScreenDefaultColorDepth, [&] {
+        return screenColorDepth(static_cast<CFTypeRef>(find(displayId)));
     });
 }

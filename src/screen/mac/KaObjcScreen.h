@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "libkarvo2.h"
 
@@ -52,5 +53,46 @@ KaScreenEdr KaObjcScreenGetEdr(uint32_t displayId);
 // localizedName (macOS 10.15) as UTF-8; false when no screen shows the
 // display, the screen does not have the property or it gives no name.
 bool KaObjcScreenGetLocalizedName(uint32_t displayId, std::string* name);
+
+// The NSScreen of each display ID, from one walk over the screens and their
+// device descriptions, so that an update asks AppKit a number of times linear
+// in the displays instead of walking every screen for each display. Made
+// inside update() and living only there: the exported queries above and the
+// live reads look their screen up afresh. The table retains the screens it
+// keeps and releases them when it dies. When the walk fails it is empty and
+// its queries answer the defaults; only running out of memory is thrown, so
+// that the update drops its half-built list.
+class KaObjcScreenTable {
+public:
+    // A display ID, the screen's place in AppKit's list, and the screen, retained.
+    struct Entry {
+        uint32_t displayId;
+        uint32_t order;
+        const void* screen;
+    };
+
+    KaObjcScreenTable();
+    ~KaObjcScreenTable();
+    KaObjcScreenTable(const KaObjcScreenTable&) = delete;
+    KaObjcScreenTable& operator=(const KaObjcScreenTable&) = delete;
+
+    // The display's screen's backing scale factor, as KaObjcScreenGetScreenScale.
+    double scale(uint32_t displayId) const;
+    // The display's screen's bits per pixel, as KaObjcScreenGetScreenColorDepth.
+    uint32_t colorDepth(uint32_t displayId) const;
+
+private:
+    // The first screen of the walk whose number is displayId, or null.
+    const void* find(uint32_t displayId) const;
+    // Sorts the entries by display ID and releases all but the first screen
+    // of each number (KaObjcScreenTable.cpp).
+    void keepFirstOfEachNumber();
+    void releaseScreens();
+    // Gives back the reference the table took (the platform's own release).
+    static void releaseScreen(const void* screen);
+
+    // By display ID; the first screen of each number in AppKit's order.
+    std::vector<Entry> m_screens;
+};
 
 #endif // KA_OBJC_SCREEN_H

@@ -59,6 +59,29 @@ KaObjcInsets sendForInsets(NSScreen* screen, SEL selector)
 #endif
 }
 
+// The display ID a screen shows: its device description's "NSScreenNumber".
+bool screenNumber(NSScreen* screen, uint32_t* displayId)
+{
+    id number = [[screen deviceDescription] valueForKey:@"NSScreenNumber"];
+    if (number == nil || ![number isKindOfClass:[NSNumber class]])
+        return false;
+    // unsignedIntValue instead of getValue:, which writes as many bytes as
+    // the number's own type holds and could overrun a 32-bit variable.
+    *displayId = [(NSNumber*)number unsignedIntValue];
+    return true;
+}
+
+double screenScale(NSScreen* screen)
+{
+    return screen != nil ? [screen backingScaleFactor] : kKaObjcScreenDefaultScale;
+}
+
+uint32_t screenColorDepth(NSScreen* screen)
+{
+    return screen != nil ? static_cast<uint32_t>(NSBitsPerPixelFromDepth([screen depth]))
+                         : kKaObjcScreenDefaultColorDepth;
+}
+
 } // namespace
 
 NSScreen* KaObjcScreenGetNSScreen(uint32_t displayId)
@@ -185,5 +208,71 @@ bool KaObjcScreenGetLocalizedName(uint32_t displayId, std::string* name)
             }
         }
         return found;
+    });
+}
+
+KaObjcScreenTable::KaObjcScreenTable()
+{
+    try {
+        @autoreleasepool {
+            NSArray* screens = [NSScreen screens];
+            // Room for every screen first, so that no retained screen is lost
+            // to a failed allocation.
+            m_screens.reserve(static_cast<size_t>([screens count]));
+            uint32_t order = 0;
+            for (NSScreen* screen in screens) {
+                uint32_t number = 0;
+                if (screenNumber(screen, &number))
+                    m_screens.push_back(
+                        Entry{number, order, (__bridge const void*)[screen retain]});
+                ++order;
+            }
+            keepFirstOfEachNumber();
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory reaches the update, which drops its half-built list.
+        releaseScreens();
+        throw;
+    } catch (...) {
+        releaseScreens();
+    }
+}
+
+KaObjcScreenTable::~KaObjcScreenTable()
+{
+    releaseScreens();
+}
+
+void KaObjcScreenTable::releaseScreen(const void* screen)
+{
+    [(__bridge NSScreen*)screen release];
+}
+
+void KaObjcScreenTable::releaseScreens()
+{
+    for (const Entry& entry : m_screens)
+        releaseScreen(entry.screen);
+    m_screens.clear();
+}
+
+double KaObjcScreenTable::scale(uint32_t displayId) const
+{
+    return ka::guardedCall(kKaObjcScreenDefaultScale, [&] {
+        double scale = kKaObjcScreenDefaultScale;
+        @autoreleasepool {
+            scale = screenScale((__bridge NSScreen*)find(displayId));
+        }
+        return scale;
+    });
+}
+
+uint32_t KaObjcScreenTable::colorDepth(uint32_t displayId) const
+{
+    return ka::guardedCall(kKaObjcScreenDefaultColorDepth, [&] {
+        uint32_t depth = kKaObjcScreenDefaultColorDepth;
+        @autoreleasepool {
+            depth = screenColorDepth((__bridge NSScreen*)find(displayId));
+        }
+        return depth;
     });
 }

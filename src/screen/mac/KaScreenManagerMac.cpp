@@ -19,6 +19,7 @@
 #include "screen/mac/KaCFString.h"
 #include "screen/mac/KaCFValues.h"
 #include "screen/mac/KaMacRounding.h"
+#include "screen/mac/KaObjcScreen.h"
 #include "screen/mac/KaScreenMacFacts.h"
 #include "screen/mac/KaServiceSearch.h"
 
@@ -72,6 +73,8 @@ void KaScreenManagerMac::update()
     if (count > kMaxDisplays)
         count = kMaxDisplays;
 
+    // The NSScreen of every display, from one walk over AppKit's screens.
+    const KaObjcScreenTable appKitScreens;
     // The registry services this update read, each once, and which of them
     // displays were given, so that identical monitors each get their own.
     ka::ServiceCandidates candidates;
@@ -80,10 +83,10 @@ void KaScreenManagerMac::update()
         lock.logf("CGGetOnlineDisplayList(%d) 0x%08X", static_cast<int>(i), id);
 
         const KaRect bounds = roundedBounds(CGDisplayBounds(id));
-        const uint32_t colorDepth = KaObjcScreenGetScreenColorDepth(id);
+        const uint32_t colorDepth = appKitScreens.colorDepth(id);
         const double refreshRate = get_refresh_rate(id);
         const KaRotation rotation = get_rotation(CGDisplayRotation(id));
-        const double scale = KaObjcScreenGetScreenScale(id);
+        const double scale = appKitScreens.scale(id);
 
         // The IOKit display service, which CoreGraphics may own.
         bool needsRelease = true;
