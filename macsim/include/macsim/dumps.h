@@ -44,6 +44,8 @@ bool readIoregText(const std::string& text, Value* out, std::string* error, std:
 // The service one node of those readers describes (its Class, Superclasses,
 // Name, Path and Properties).
 Service serviceFromIoregNode(const Value& node);
+// The same, taking the node's properties over instead of copying them.
+Service serviceFromIoregNode(Value&& node);
 
 // The services of ioreg text that `wanted` keeps (it sees each one without its
 // path), each with its registry path, in the dump's order. Nodes are read one

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace macsim {
 
@@ -206,7 +207,7 @@ struct Parser {
             std::string s;
             if (!parseString(&s))
                 return false;
-            *out = Value(s);
+            *out = Value(std::move(s));
             return true;
         }
         if (c == '-' || (c >= '0' && c <= '9'))
@@ -613,8 +614,11 @@ bool isGrepSeparator(const std::string& text, size_t first, size_t end)
 
 // A line of nothing but EDID hex ("00ffffffffffff00..."): what a grep for
 // IODisplayEDID leaves when the key was trimmed off. Read as that key's line.
-std::string withBareEdidLines(const std::string& text)
+std::string withBareEdidLines(std::string text)
 {
+    // Most dumps have no such line: the text is kept, not copied.
+    if (text.find("00ffffffffffff00") == std::string::npos)
+        return text;
     std::string out;
     eachLine(text, [&](size_t start, size_t end, size_t first) {
         size_t last = end;
@@ -672,15 +676,34 @@ std::string withoutPasteMarks(const std::string& text)
         }
         return true;
     });
-    return withBareEdidLines(out);
+    return withBareEdidLines(std::move(out));
+}
+
+// Whether withoutPasteMarks would change the text: a fence, a prompt, a grep
+// separator or a bare EDID line. Most dumps have none and are read as given,
+// without a copy.
+bool hasPasteMarks(const std::string& text)
+{
+    if (text.find("00ffffffffffff00") != std::string::npos)
+        return true;
+    bool marked = false;
+    eachLine(text, [&](size_t, size_t end, size_t first) {
+        marked = text.compare(first, 3, "```") == 0 || text.compare(first, 2, "$ ") == 0 ||
+                 text.compare(first, 2, "% ") == 0 || isGrepSeparator(text, first, end);
+        return !marked;
+    });
+    return marked;
 }
 
 } // namespace
 
 bool readIoregText(const std::string& text, Value* out, std::string* error, std::string* warning)
 {
-    const std::string clean = withoutPasteMarks(text);
-    Parser p(clean);
+    std::string clean;
+    const bool marked = hasPasteMarks(text);
+    if (marked)
+        clean = withoutPasteMarks(text);
+    Parser p(marked ? clean : text);
     Value result;
     std::string cut;
     if (!p.parseAll(&result, warning ? &cut : nullptr)) {
@@ -698,8 +721,11 @@ bool readIoregText(const std::string& text, Value* out, std::string* error, std:
 bool readIoregServices(const std::string& text, const std::function<bool(const Service&)>& wanted,
                        std::vector<Service>* out, std::string* error, std::string* warning)
 {
-    const std::string clean = withoutPasteMarks(text);
-    Parser p(clean);
+    std::string clean;
+    const bool marked = hasPasteMarks(text);
+    if (marked)
+        clean = withoutPasteMarks(text);
+    Parser p(marked ? clean : text);
     std::vector<Service> services;
     const Parser::NodeSink sink = [&](Value&& node, const std::function<std::string()>& path) {
         Service s;
@@ -761,13 +787,20 @@ bool parseIoregValue(const std::string& text, Value* out, std::string* error)
 
 Service serviceFromIoregNode(const Value& node)
 {
+    Value copy = node;
+    return serviceFromIoregNode(std::move(copy));
+}
+
+Service serviceFromIoregNode(Value&& node)
+{
     Service s;
     s.className = node.find("Class")->text();
     for (const Value& c : node.find("Superclasses")->items())
         s.superclasses.push_back(c.text());
     s.name = node.find("Name")->text();
     s.path = node.find("Path")->text();
-    s.properties = *node.find("Properties");
+    // The properties are the node's bulk: moved, never copied.
+    s.properties = std::move(*node.find("Properties"));
     return s;
 }
 
@@ -777,8 +810,9 @@ bool servicesFromIoreg(const std::string& text, std::vector<Service>* out, std::
     if (!parseIoregText(text, &nodes, error))
         return false;
     std::vector<Service> services;
-    for (const Value& n : nodes.items())
-        services.push_back(serviceFromIoregNode(n));
+    services.reserve(nodes.items().size());
+    for (Value& n : nodes.items())
+        services.push_back(serviceFromIoregNode(std::move(n)));
     if (out)
         *out = std::move(services);
     return true;
