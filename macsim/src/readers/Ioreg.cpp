@@ -84,6 +84,16 @@ struct Parser {
         ++pos;
         out->clear();
         while (!atEnd() && text[pos] != '"') {
+            // The run of plain characters up to the next quote, escape or
+            // line break, appended at once.
+            size_t run = pos;
+            while (run < text.size() && text[run] != '"' && text[run] != '\\' && text[run] != '\n')
+                ++run;
+            if (run > pos) {
+                out->append(text, pos, run - pos);
+                pos = run;
+                continue;
+            }
             if (text[pos] == '\n')
                 return fail("line break inside a string");
             if (text[pos] == '\\' && pos + 1 < text.size()) {
