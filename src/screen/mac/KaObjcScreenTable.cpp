@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include <CoreFoundation/CoreFoundation.h>
-
 namespace {
 
 // By display ID, then by place in AppKit's list.
@@ -30,7 +28,7 @@ void KaObjcScreenTable::keepFirstOfEachNumber()
     size_t kept = 0;
     for (size_t i = 0; i < m_screens.size(); ++i) {
         if (kept != 0 && m_screens[kept - 1].displayId == m_screens[i].displayId)
-            CFRelease(m_screens[i].screen);
+            releaseScreen(m_screens[i].screen);
         else
             m_screens[kept++] = m_screens[i];
     }
