@@ -33,6 +33,8 @@ typedef unsigned long NSUInteger;
 @protocol NSObject
 - (BOOL)isKindOfClass:(Class)aClass;
 - (BOOL)respondsToSelector:(SEL)aSelector;
+- (instancetype)retain;
+- (oneway void)release;
 @end
 
 __attribute__((objc_root_class))
