@@ -169,22 +169,36 @@ KaScreenEdr KaObjcScreenGetEdr(uint32_t displayId)
     });
 }
 
+namespace {
+
+// localizedName of a screen (null gives false); inside the caller's pool.
+bool screenLocalizedName(CFTypeRef screen, std::string* name)
+{
+    if (screen == nullptr || !MacsimNSScreenRespondsToSelector(screen, "localizedName"))
+        return false;
+    CFStringRef text = MacsimNSScreenLocalizedName(screen);
+    if (text == nullptr || CFGetTypeID(text) != CFStringGetTypeID())
+        return false;
+    // A name that does not convert is no name, rather than an empty one.
+    std::string converted = KaGetStringFromCFString(text);
+    if (converted.empty() && CFStringGetLength(text) != 0)
+        return false;
+    *name = std::move(converted);
+    return true;
+}
+
+} // namespace
+
 bool KaObjcScreenGetLocalizedName(uint32_t displayId, std::string* name)
 {
-    return inPool(false, [&] {
-        CFTypeRef screen = KaObjcScreenGetNSScreen(displayId);
-        if (screen == nullptr || !MacsimNSScreenRespondsToSelector(screen, "localizedName"))
-            return false;
-        CFStringRef text = MacsimNSScreenLocalizedName(screen);
-        if (text == nullptr || CFGetTypeID(text) != CFStringGetTypeID())
-            return false;
-        // A name that does not convert is no name, rather than an empty one.
-        std::string converted = KaGetStringFromCFString(text);
-        if (converted.empty() && CFStringGetLength(text) != 0)
-            return false;
-        *name = std::move(converted);
-        return true;
-    });
+    return inPool(false,
+                  [&] { return screenLocalizedName(KaObjcScreenGetNSScreen(displayId), name); });
+}
+
+bool KaObjcScreenTable::localizedName(uint32_t displayId, std::string* name) const
+{
+    return inPool(
+        false, [&] { return screenLocalizedName(static_cast<CFTypeRef>(find(displayId)), name); });
 }
 
 KaObjcScreenTable::KaObjcScreenTable()

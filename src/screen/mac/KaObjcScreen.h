@@ -80,6 +80,8 @@ public:
     double scale(uint32_t displayId) const;
     // The display's screen's bits per pixel, as KaObjcScreenGetScreenColorDepth.
     uint32_t colorDepth(uint32_t displayId) const;
+    // The display's screen's localized name, as KaObjcScreenGetLocalizedName.
+    bool localizedName(uint32_t displayId, std::string* name) const;
 
 private:
     // The first screen of the walk whose number is displayId, or null.

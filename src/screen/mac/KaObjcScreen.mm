@@ -189,23 +189,43 @@ KaScreenEdr KaObjcScreenGetEdr(uint32_t displayId)
     });
 }
 
+namespace {
+
+// localizedName of a screen (nil gives false); inside the caller's pool.
+bool screenLocalizedName(NSScreen* screen, std::string* name)
+{
+    const SEL selector = @selector(localizedName);
+    if (screen == nil || ![screen respondsToSelector:selector])
+        return false;
+    id text = sendForObject(screen, selector);
+    if (text == nil || ![text isKindOfClass:[NSString class]])
+        return false;
+    const char* utf8 = [(NSString*)text UTF8String];
+    if (utf8 == nullptr)
+        return false;
+    *name = utf8;
+    return true;
+}
+
+} // namespace
+
 bool KaObjcScreenGetLocalizedName(uint32_t displayId, std::string* name)
 {
     return answerOr(false, [&] {
         bool found = false;
         @autoreleasepool {
-            NSScreen* screen = KaObjcScreenGetNSScreen(displayId);
-            const SEL selector = @selector(localizedName);
-            if (screen != nil && [screen respondsToSelector:selector]) {
-                id text = sendForObject(screen, selector);
-                if (text != nil && [text isKindOfClass:[NSString class]]) {
-                    const char* utf8 = [(NSString*)text UTF8String];
-                    if (utf8 != nullptr) {
-                        *name = utf8;
-                        found = true;
-                    }
-                }
-            }
+            found = screenLocalizedName(KaObjcScreenGetNSScreen(displayId), name);
+        }
+        return found;
+    });
+}
+
+bool KaObjcScreenTable::localizedName(uint32_t displayId, std::string* name) const
+{
+    return answerOr(false, [&] {
+        bool found = false;
+        @autoreleasepool {
+            found = screenLocalizedName((__bridge NSScreen*)find(displayId), name);
         }
         return found;
     });

@@ -169,7 +169,7 @@ uint32_t bitsOfPixelEncoding(const std::string& encoding)
     return bits;
 }
 
-ScreenFacts captureScreenFacts(uint32_t displayId)
+ScreenFacts captureScreenFacts(uint32_t displayId, const KaObjcScreenTable& screens)
 {
     ScreenFacts facts;
     facts.displayId = displayId;
@@ -197,7 +197,7 @@ ScreenFacts captureScreenFacts(uint32_t displayId)
     facts.builtin = CGDisplayIsBuiltin(displayId) != 0;
     const CGSize size = CGDisplayScreenSize(displayId);
     facts.physicalSize = KaScreenSizeMake(size.width, size.height);
-    facts.hasLocalizedName = KaObjcScreenGetLocalizedName(displayId, &facts.localizedName);
+    facts.hasLocalizedName = screens.localizedName(displayId, &facts.localizedName);
     return facts;
 }
 

@@ -9,12 +9,15 @@
 
 #include "screen/KaScreenFacts.h"
 
+class KaObjcScreenTable;
+
 namespace ka {
 
 // Modes, current mode, UUID, built-in flag, physical size and localized name
-// of the display, with the live queries attached. What the system does not
-// give stays unset; every object obtained is released before it returns.
-ScreenFacts captureScreenFacts(uint32_t displayId);
+// of the display, with the live queries attached; the name comes from the
+// update's table of AppKit's screens. What the system does not give stays
+// unset; every object obtained is released before it returns.
+ScreenFacts captureScreenFacts(uint32_t displayId, const KaObjcScreenTable& screens);
 
 // The work area, safe area and headroom, read from AppKit when asked.
 const LiveScreenQueries& macLiveQueries();

@@ -135,7 +135,7 @@ void KaScreenManagerMac::update()
         screen->setMirroring(CGDisplayIsInMirrorSet(id) != 0);
         // Modes, identity and name go to the side table, which the list's
         // clear() empties with the screens.
-        ka::ScreenFacts facts = ka::captureScreenFacts(id);
+        ka::ScreenFacts facts = ka::captureScreenFacts(id, appKitScreens);
         append(screen.get());
         const KaScreen* listed = screen.release(); // the list owns it now
         ka::setScreenFacts(listed, std::move(facts));
