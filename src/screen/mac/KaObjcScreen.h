@@ -87,7 +87,7 @@ private:
     // The first screen of the walk whose number is displayId, or null.
     const void* find(uint32_t displayId) const;
     // Sorts the entries by display ID and releases all but the first screen
-    // of each number (KaObjcScreenTable.cpp).
+    // of each number (KaAppKitScreenOrder.cpp, shared by both platforms).
     void keepFirstOfEachNumber();
     void releaseScreens();
     // Gives back the reference the table took (the platform's own release).

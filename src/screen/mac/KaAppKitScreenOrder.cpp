@@ -1,4 +1,4 @@
-// KaObjcScreenTable.cpp - the parts of the update's screen table that do not
+// KaAppKitScreenOrder.cpp - the parts of the update's screen table
 // talk to AppKit: the order of its entries and the lookup.
 #include "screen/mac/KaObjcScreen.h"
 
