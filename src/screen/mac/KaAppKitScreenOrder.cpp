@@ -1,4 +1,4 @@
-// KaAppKitScreenOrder.cpp - the parts of the update's screen table
+// KaAppKitScreenOrder.cpp - the parts of the update's screen table that do not
 // talk to AppKit: the order of its entries and the lookup.
 #include "screen/mac/KaObjcScreen.h"
 
