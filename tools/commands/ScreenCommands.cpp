@@ -98,6 +98,21 @@ int printMatches(const GlobalOptions& options, const OutputForm& form,
     return found.empty() ? kExitNoMatch : kExitOk;
 }
 
+// Opens the world and finds the screen `index` names, its list index in
+// *number; null when either fails, the reason already reported.
+KaScreen* openScreen(Session& session, const std::string& index, uint32_t* number)
+{
+    std::string error;
+    if (!session.open(&error)) {
+        reportError(error);
+        return nullptr;
+    }
+    KaScreen* screen = session.screenAt(index, number, &error);
+    if (!screen)
+        reportError(error);
+    return screen;
+}
+
 // The picture and the world written to one file would leave only the one
 // written last, after both were reported written.
 bool separateOutputs(const GlobalOptions& options, const std::string& svgFile, std::string* error)
@@ -164,13 +179,11 @@ int runFindPoint(const GlobalOptions& options, const std::string& pointText, con
 int runModes(const GlobalOptions& options, const std::string& index, const OutputForm& form)
 {
     Session session(options);
-    std::string error;
-    if (!session.open(&error))
-        return fail(error);
     uint32_t n = 0;
-    KaScreen* screen = session.screenAt(index, &n, &error);
+    KaScreen* screen = openScreen(session, index, &n);
     if (!screen)
-        return fail(error);
+        return kExitError;
+    std::string error;
     if (!session.saveIfAsked(&error))
         return fail(error);
     if (form.json) {
@@ -192,13 +205,10 @@ int runProfile(const GlobalOptions& options, const std::string& index, const std
                bool clear, bool json)
 {
     Session session(options);
-    std::string error;
-    if (!session.open(&error))
-        return fail(error);
     uint32_t n = 0;
-    KaScreen* screen = session.screenAt(index, &n, &error);
+    KaScreen* screen = openScreen(session, index, &n);
     if (!screen)
-        return fail(error);
+        return kExitError;
     // A dump does not record profiles: an answer, not a failure.
     if (session.screens()[n].notRecorded && setPath.empty() && !clear) {
         if (json)
@@ -224,6 +234,7 @@ int runProfile(const GlobalOptions& options, const std::string& index, const std
     if (!setPath.empty() && !clear && path.empty())
         return fail("screen " + index + ": a profile path of " + std::to_string(setPath.size()) +
                     " bytes was accepted but cannot be read back; nothing saved");
+    std::string error;
     if (!session.saveIfAsked(&error))
         return fail(error);
     if (json) {
@@ -257,12 +268,10 @@ int runGamma(const GlobalOptions& options, const std::string& index, const Gamma
         ramp = identityRamp();
     }
     Session session(options);
-    if (!session.open(&error))
-        return fail(error);
     uint32_t n = 0;
-    KaScreen* screen = session.screenAt(index, &n, &error);
+    KaScreen* screen = openScreen(session, index, &n);
     if (!screen)
-        return fail(error);
+        return kExitError;
     if (session.screens()[n].notRecorded && change.csvFile.empty() && !change.identity)
         return fail("screen " + index + ": its graphics-card gamma table is " + kNotRecorded);
     if (!KaSupportsScreenGraphicsCardGamma(screen))
@@ -290,11 +299,9 @@ int runGamut(const GlobalOptions& options, const std::string& index, const std::
     if (!separateOutputs(options, svgFile, &error))
         return fail(error);
     Session session(options);
-    if (!session.open(&error))
-        return fail(error);
     uint32_t n = 0;
-    if (!session.screenAt(index, &n, &error))
-        return fail(error);
+    if (!openScreen(session, index, &n))
+        return kExitError;
     const ScreenFacts& s = session.screens()[n];
     const EdidFacts& e = s.edid;
     if (!s.hasEdid || (e.red.x == 0 && e.red.y == 0 && e.green.x == 0 && e.green.y == 0 &&
