@@ -5,9 +5,9 @@
 // own allocations lie in macsim and are not counted here; the address-space
 // sweep of tools/cli reaches them.)
 #include "FailingNew.h"
+#include "TestFiles.h"
 #include "session/AtomicFile.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <macsim/macsim.h>
 #include <macsim/testing.h>
@@ -27,20 +27,6 @@ std::string readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> filesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(d);
-    }
-    return names;
 }
 
 class AllocSave : public macsim::testing::WorldTest {};
@@ -81,7 +67,7 @@ TEST_F(AllocSave, WorldSaveThroughATemporaryFile)
         }
         SCOPED_TRACE("allocation " + std::to_string(k) + ": " + error);
         EXPECT_FALSE(threw);
-        EXPECT_EQ(filesIn(folder), std::vector<std::string>{"world.plist"});
+        EXPECT_EQ(ka_test::namesInFolder(folder), std::vector<std::string>{"world.plist"});
         if (!fired) {
             EXPECT_TRUE(saved);
             EXPECT_EQ(readAll(target), expected);

@@ -1,5 +1,6 @@
-// TestFiles.h - finding and reading the files tests take as input: the real
-// EDIDs of the shared data (KA_SHARED_DIR) and the example worlds.
+// TestFiles.h - finding and reading the files tests take as input (the real
+// EDIDs of the shared data, KA_SHARED_DIR, and the example worlds) and those
+// they leave behind.
 #ifndef KA_TEST_FILES_H
 #define KA_TEST_FILES_H
 
@@ -43,6 +44,22 @@ inline std::vector<std::string> filesEndingWith(const std::string& dir,
     }
     closedir(handle);
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names (not paths) of everything in dir but "." and "..", in the order the
+// folder lists them; empty when the folder cannot be read.
+inline std::vector<std::string> namesInFolder(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* handle = opendir(dir.c_str())) {
+        while (const dirent* entry = readdir(handle)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(handle);
+    }
     return names;
 }
 

@@ -6,9 +6,9 @@
 // 2 with a "karvo2:" line first; never a crash, never an empty file reported
 // as written. Only builds without sanitizers run it (they need the address
 // space themselves).
+#include "TestFiles.h"
 #include "ToolRunner.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <macsim/macsim.h>
 
@@ -41,20 +41,6 @@ long lowestPassingKiB(const ScratchDir& dir, const std::string& args)
     return high;
 }
 
-std::vector<std::string> filesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(d);
-    }
-    return names;
-}
-
 struct Save {
     const char* name;
     std::string args; // with W for the target
@@ -82,7 +68,7 @@ void sweep(const Save& save, const std::vector<std::string>& inputs)
         writeText(target, kOld);
         const ToolRun run = runTool(dir, args, "", limited(kib));
         SCOPED_TRACE(std::string(save.name) + " at " + std::to_string(kib) + " KiB: " + run.err);
-        std::vector<std::string> left = filesIn(dir.path());
+        std::vector<std::string> left = ka_test::namesInFolder(dir.path());
         std::vector<std::string> wanted = inputs;
         wanted.insert(wanted.end(), {"W.plist", "stdout.txt", "stderr.txt"});
         std::sort(left.begin(), left.end());
