@@ -3,25 +3,13 @@
 #include <CoreGraphics/CoreGraphics.h>
 #include <macsim/testing.h>
 
+#include "TwoDisplays.h"
+
 #include <vector>
 
 namespace {
 
-class DisplayServices : public macsim::testing::WorldTest {
-protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        macsim::addDisplay(69733378, 0, 0, 1512, 982)
-            .numbers(1552, 41039, 0)
-            .refresh(120)
-            .gamma(1024);
-        macsim::Display& ext = macsim::addDisplay(2, 1512, -200, 2560, 1440);
-        ext.numbers(4268, 0xD0F8, 825642060).mirrored().displayLink(1001, 60000);
-        ext.rotation = 90;
-        ext.mode.reset();
-    }
-};
+class DisplayServices : public ka_test::TwoDisplaysTest {};
 
 TEST_F(DisplayServices, OnlineListHonoursCapacityAndNullArray)
 {

@@ -2,24 +2,12 @@
 #include <CoreVideo/CoreVideo.h>
 #include <macsim/testing.h>
 
+#include "TwoDisplays.h"
+
 namespace {
 
 // The displays of the CoreGraphics tests; the second one's link has a period of its own.
-class DisplayLinks : public macsim::testing::WorldTest {
-protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        macsim::addDisplay(69733378, 0, 0, 1512, 982)
-            .numbers(1552, 41039, 0)
-            .refresh(120)
-            .gamma(1024);
-        macsim::Display& ext = macsim::addDisplay(2, 1512, -200, 2560, 1440);
-        ext.numbers(4268, 0xD0F8, 825642060).mirrored().displayLink(1001, 60000);
-        ext.rotation = 90;
-        ext.mode.reset();
-    }
-};
+class DisplayLinks : public ka_test::TwoDisplaysTest {};
 
 TEST_F(DisplayLinks, DisplayLinkGivesTheNominalPeriod)
 {
