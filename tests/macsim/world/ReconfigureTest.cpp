@@ -42,6 +42,15 @@ protected:
     Calls calls;
 };
 
+// A script step of `op` on display `id`, its other fields left empty.
+macsim::ScriptStep step(macsim::ScriptStep::Op op, uint32_t id)
+{
+    macsim::ScriptStep s;
+    s.op = op;
+    s.id = id;
+    return s;
+}
+
 const uint32_t kBegin = kCGDisplayBeginConfigurationFlag;
 const uint32_t kShape = kCGDisplayDesktopShapeChangedFlag;
 
@@ -51,12 +60,6 @@ TEST_F(Reconfigure, BeginsThenOneCallPerDisplay)
         const char* name;
         macsim::ScriptStep step;
         Calls after; // the calls after the two "begins"
-    };
-    auto step = [](macsim::ScriptStep::Op op, uint32_t id) {
-        macsim::ScriptStep s;
-        s.op = op;
-        s.id = id;
-        return s;
     };
     macsim::ScriptStep plug = step(macsim::ScriptStep::Op::Plug, 3);
     plug.display = macsim::Display{};
@@ -167,12 +170,6 @@ TEST_F(Reconfigure, AStaleAppKitChangesItsListJustBeforeTheNotice)
 
 TEST_F(Reconfigure, StepsTheWorldCannotTakeChangeNothing)
 {
-    auto step = [](macsim::ScriptStep::Op op, uint32_t id) {
-        macsim::ScriptStep s;
-        s.op = op;
-        s.id = id;
-        return s;
-    };
     macsim::ScriptStep plugExisting = step(macsim::ScriptStep::Op::Plug, 2);
     plugExisting.display = macsim::Display{};
     macsim::ScriptStep mirrorSelf = step(macsim::ScriptStep::Op::Mirror, 2);
