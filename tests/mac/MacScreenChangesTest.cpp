@@ -14,9 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "ScriptSteps.h"
 #include "libkarvo2.h"
 
 namespace {
+
+using ka_test::scriptStep;
 
 using Batch = std::vector<std::pair<uint32_t, uint32_t>>;
 
@@ -105,14 +108,6 @@ macsim::Display newDisplay(double x, double y)
     return d;
 }
 
-macsim::ScriptStep step(macsim::ScriptStep::Op op, uint32_t id)
-{
-    macsim::ScriptStep s;
-    s.op = op;
-    s.id = id;
-    return s;
-}
-
 void play(const macsim::ScriptStep& s)
 {
     std::string error;
@@ -121,7 +116,7 @@ void play(const macsim::ScriptStep& s)
 
 macsim::ScriptStep plugThree(const macsim::Quirks& quirks = macsim::Quirks())
 {
-    macsim::ScriptStep s = step(macsim::ScriptStep::Op::Plug, 3);
+    macsim::ScriptStep s = scriptStep(macsim::ScriptStep::Op::Plug, 3);
     s.display = newDisplay(4480, 0);
     s.quirks = quirks;
     return s;
@@ -145,7 +140,7 @@ std::vector<ChangeCase> changeCases()
     cases.push_back(
         {"plug", [] { play(plugThree()); }, {{{3, A}, {0, MOV}}}, {{{3, A}, {0, MOV | P}}}});
     cases.push_back({"unplug",
-                     [] { play(step(Op::Unplug, 2)); },
+                     [] { play(scriptStep(Op::Unplug, 2)); },
                      {{{2, R}, {0, MOV}}},
                      {{{2, R}, {0, MOV | P}}}});
     cases.push_back({"unplug and plug in one reconfiguration",
@@ -176,7 +171,7 @@ std::vector<ChangeCase> changeCases()
                      {{{0, P}}}});
     cases.push_back({"arrangement drag",
                      [] {
-                         macsim::ScriptStep s = step(Op::Move, 2);
+                         macsim::ScriptStep s = scriptStep(Op::Move, 2);
                          s.x = -2560;
                          s.y = 0;
                          play(s);
@@ -185,7 +180,7 @@ std::vector<ChangeCase> changeCases()
                      {{{2, MOV}, {0, MOV | P}}}});
     cases.push_back({"mode change",
                      [] {
-                         macsim::ScriptStep s = step(Op::SetMode, 2);
+                         macsim::ScriptStep s = scriptStep(Op::SetMode, 2);
                          s.mode.width = 1280;
                          s.mode.height = 720;
                          s.mode.pixelWidth = 2560;
@@ -203,7 +198,7 @@ std::vector<ChangeCase> changeCases()
                      {{{2, MODE}, {0, P}}}});
     cases.push_back({"mirror on",
                      [] {
-                         macsim::ScriptStep s = step(Op::Mirror, 2);
+                         macsim::ScriptStep s = scriptStep(Op::Mirror, 2);
                          s.of = 1;
                          play(s);
                      },
@@ -211,20 +206,20 @@ std::vector<ChangeCase> changeCases()
                      {{{1, MIR}, {2, MIR}, {0, MOV | P}}}});
     cases.push_back({"mirror on and off",
                      [] {
-                         macsim::ScriptStep on = step(Op::Mirror, 2);
+                         macsim::ScriptStep on = scriptStep(Op::Mirror, 2);
                          on.of = 1;
                          play(on);
                          macsim::runMainLoop();
-                         play(step(Op::Unmirror, 2));
+                         play(scriptStep(Op::Unmirror, 2));
                      },
                      {{{1, MIR}, {2, MIR}, {0, MOV}}, {{1, MIR}, {2, MIR}, {0, MOV}}},
                      {{{1, MIR}, {2, MIR}, {0, MOV | P}}, {{1, MIR}, {2, MIR}, {0, MOV | P}}}});
     cases.push_back({"main display change",
-                     [] { play(step(Op::SetMain, 2)); },
+                     [] { play(scriptStep(Op::SetMain, 2)); },
                      {{{1, MOV | MAIN}, {2, MOV | MAIN}, {0, MOV}}},
                      {{{1, MOV | MAIN}, {2, MOV | MAIN}, {0, MOV | P}}}});
     cases.push_back({"AppKit-only change (menu bar, Dock)",
-                     [] { play(step(Op::WorkArea, 0)); },
+                     [] { play(scriptStep(Op::WorkArea, 0)); },
                      {},
                      {{{0, P}}}});
     cases.push_back({"AppKit's notice posted twice",
@@ -238,13 +233,13 @@ std::vector<ChangeCase> changeCases()
     cases.push_back({"two reconfigurations before the run loop runs",
                      [] {
                          play(plugThree());
-                         play(step(Op::Unplug, 2));
+                         play(scriptStep(Op::Unplug, 2));
                      },
                      {{{2, R}, {3, A}, {0, MOV}}},
                      {{{2, R}, {3, A}, {0, MOV | P}}, {{0, P}}}});
     cases.push_back({"a change while asleep",
                      [] {
-                         macsim::ScriptStep s = step(Op::Unplug, 2);
+                         macsim::ScriptStep s = scriptStep(Op::Unplug, 2);
                          s.quirks.asleep = true;
                          play(s);
                      },
@@ -358,7 +353,7 @@ TEST_F(ScreenChanges, ACallbackMayRemoveItselfAndOthers)
     const uint32_t thirdToken = KaAddScreenChangeCallback(record, &third);
     play(plugThree());
     macsim::runMainLoop();
-    play(step(macsim::ScriptStep::Op::Unplug, 3));
+    play(scriptStep(macsim::ScriptStep::Op::Unplug, 3));
     macsim::runMainLoop();
     EXPECT_EQ(first.batches.size(), 1u);
     EXPECT_EQ(second.batches.size(), 0u);
@@ -377,7 +372,7 @@ TEST_F(ScreenChanges, TheLastRemoveInsideTheCallbackEndsTheRegistration)
     play(plugThree());
     macsim::runMainLoop();
     EXPECT_EQ(macsim::reconfigurationCallbackCount(), 0u);
-    play(step(macsim::ScriptStep::Op::Unplug, 3));
+    play(scriptStep(macsim::ScriptStep::Op::Unplug, 3));
     macsim::runMainLoop();
     EXPECT_EQ(recorder.batches.size(), 1u);
 }
@@ -395,7 +390,7 @@ TEST_F(ScreenChanges, ACallbackAddedInsideOneIsCalledFromTheNextBatch)
     play(plugThree());
     macsim::runMainLoop();
     EXPECT_TRUE(inner.batches.empty());
-    play(step(macsim::ScriptStep::Op::Unplug, 3));
+    play(scriptStep(macsim::ScriptStep::Op::Unplug, 3));
     macsim::runMainLoop();
     EXPECT_EQ(inner.batches.size(), 1u);
     EXPECT_TRUE(KaRemoveScreenChangeCallback(outerToken));

@@ -14,7 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "ScriptSteps.h"
+
 namespace {
+
+using ka_test::scriptStep;
 
 using Calls = std::vector<std::pair<uint32_t, uint32_t>>;
 
@@ -42,15 +46,6 @@ protected:
     Calls calls;
 };
 
-// A script step of `op` on display `id`, its other fields left empty.
-macsim::ScriptStep step(macsim::ScriptStep::Op op, uint32_t id)
-{
-    macsim::ScriptStep s;
-    s.op = op;
-    s.id = id;
-    return s;
-}
-
 const uint32_t kBegin = kCGDisplayBeginConfigurationFlag;
 const uint32_t kShape = kCGDisplayDesktopShapeChangedFlag;
 
@@ -61,22 +56,22 @@ TEST_F(Reconfigure, BeginsThenOneCallPerDisplay)
         macsim::ScriptStep step;
         Calls after; // the calls after the two "begins"
     };
-    macsim::ScriptStep plug = step(macsim::ScriptStep::Op::Plug, 3);
+    macsim::ScriptStep plug = scriptStep(macsim::ScriptStep::Op::Plug, 3);
     plug.display = macsim::Display{};
     plug.display->bounds(3840, 0, 1280, 1024);
-    macsim::ScriptStep move = step(macsim::ScriptStep::Op::Move, 2);
+    macsim::ScriptStep move = scriptStep(macsim::ScriptStep::Op::Move, 2);
     move.x = 1920;
     move.y = 56;
-    macsim::ScriptStep mode = step(macsim::ScriptStep::Op::SetMode, 1);
+    macsim::ScriptStep mode = scriptStep(macsim::ScriptStep::Op::SetMode, 1);
     mode.mode.width = 1920;
     mode.mode.height = 1080;
     mode.mode.refreshRate = 120;
-    macsim::ScriptStep mirror = step(macsim::ScriptStep::Op::Mirror, 2);
+    macsim::ScriptStep mirror = scriptStep(macsim::ScriptStep::Op::Mirror, 2);
     mirror.of = 1;
     const Case cases[] = {
         {"plug", plug, {{1, kShape}, {2, kShape}, {3, kShape | kCGDisplayAddFlag}}},
         {"unplug",
-         step(macsim::ScriptStep::Op::Unplug, 2),
+         scriptStep(macsim::ScriptStep::Op::Unplug, 2),
          {{1, kShape}, {2, kShape | kCGDisplayRemoveFlag}}},
         {"move", move, {{1, kShape}, {2, kShape | kCGDisplayMovedFlag}}},
         {"mode", mode, {{1, kCGDisplaySetModeFlag}, {2, 0}}},
@@ -84,7 +79,7 @@ TEST_F(Reconfigure, BeginsThenOneCallPerDisplay)
          mirror,
          {{1, kShape | kCGDisplayMirrorFlag}, {2, kShape | kCGDisplayMirrorFlag}}},
         {"main",
-         step(macsim::ScriptStep::Op::SetMain, 2),
+         scriptStep(macsim::ScriptStep::Op::SetMain, 2),
          {{1, kShape | kCGDisplayMovedFlag | kCGDisplaySetMainFlag},
           {2, kShape | kCGDisplayMovedFlag | kCGDisplaySetMainFlag}}},
     };
@@ -170,16 +165,17 @@ TEST_F(Reconfigure, AStaleAppKitChangesItsListJustBeforeTheNotice)
 
 TEST_F(Reconfigure, StepsTheWorldCannotTakeChangeNothing)
 {
-    macsim::ScriptStep plugExisting = step(macsim::ScriptStep::Op::Plug, 2);
+    macsim::ScriptStep plugExisting = scriptStep(macsim::ScriptStep::Op::Plug, 2);
     plugExisting.display = macsim::Display{};
-    macsim::ScriptStep mirrorSelf = step(macsim::ScriptStep::Op::Mirror, 2);
+    macsim::ScriptStep mirrorSelf = scriptStep(macsim::ScriptStep::Op::Mirror, 2);
     mirrorSelf.of = 2;
     const std::pair<macsim::ScriptStep, const char*> cases[] = {
-        {step(macsim::ScriptStep::Op::Unplug, 9), "no online display 9"},
-        {step(macsim::ScriptStep::Op::Plug, 3), "Plug names no display"},
+        {scriptStep(macsim::ScriptStep::Op::Unplug, 9), "no online display 9"},
+        {scriptStep(macsim::ScriptStep::Op::Plug, 3), "Plug names no display"},
         {plugExisting, "Plug of display 2, which is online already"},
         {mirrorSelf, "Mirror of display 2 onto display 2, which is not another online display"},
-        {step(macsim::ScriptStep::Op::Unmirror, 2), "Unmirror of display 2, which mirrors nothing"},
+        {scriptStep(macsim::ScriptStep::Op::Unmirror, 2),
+         "Unmirror of display 2, which mirrors nothing"},
     };
     for (const auto& c : cases) {
         std::string error;
