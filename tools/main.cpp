@@ -75,6 +75,19 @@ int main(int argc, char** argv)
                  "the exit status)");
     app.set_version_flag("--version", versionText, "Print the tool's and the library's versions");
 
+    // The commands, in the order --help lists them. Only the command given
+    // is declared to the parser, with its options, unless the parser needs
+    // them all (see needsEveryCommand): building every command's options is
+    // most of the work of a start. A command not declared stays null.
+    const std::vector<std::string> commandNames = {"screens", "find", "modes",  "profile", "gamma",
+                                                   "gamut",   "edid", "import", "capture", "watch"};
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    const std::string word = commandWord(args, {"--world", "--save"});
+    const bool knownCommand =
+        std::find(commandNames.begin(), commandNames.end(), word) != commandNames.end();
+    const bool everyCommand = needsEveryCommand(args, word, commandNames);
+    auto declares = [&](const char* name) { return everyCommand || word == name; };
+
     bool json = false;
     auto addCommand = [&](const char* name, const char* help) {
         CLI::App* c = app.add_subcommand(name, help);
@@ -84,149 +97,184 @@ int main(int argc, char** argv)
 
     bool wide = false;
     const char* wideHelp = "Keep every value whole on a terminal too (a file or pipe always does)";
-    CLI::App* screens = addCommand("screens", "List every screen in the library's order");
+    CLI::App* screens = nullptr;
     std::string screensSvg;
-    screens->add_flag("--json", json, "Print one JSON document");
-    screens->add_flag("--wide", wide, wideHelp);
-    screens->footer(kScreenColumnsHelp);
-    CLI::Option* screensSvgOption =
-        screens->add_option("--svg", screensSvg, "Draw the desktop arrangement into this SVG file")
-            ->type_name("FILE");
+    CLI::Option* screensSvgOption = nullptr;
+    if (declares("screens")) {
+        screens = addCommand("screens", "List every screen in the library's order");
+        screens->add_flag("--json", json, "Print one JSON document");
+        screens->add_flag("--wide", wide, wideHelp);
+        screens->footer(kScreenColumnsHelp);
+        screensSvgOption =
+            screens
+                ->add_option("--svg", screensSvg, "Draw the desktop arrangement into this SVG file")
+                ->type_name("FILE");
+    }
 
-    CLI::App* find = addCommand(
-        "find", "The screens showing a monitor, or containing a point (exit 1 when none does)");
+    CLI::App* find = nullptr;
     std::string serial, product, point;
-    find->add_flag("--json", json, "Print one JSON document");
-    find->add_flag("--wide", wide, wideHelp);
-    find->footer(std::string("Exit status: 0 when a screen matches, 1 when none does (as grep "
-                             "finds no line), 2 on an error.\n") +
-                 kScreenColumnsHelp);
-    CLI::Option* serialOption =
-        find->add_option("--serial", serial, "Serial number text of the monitor")->type_name("S");
-    CLI::Option* productOption =
-        find->add_option("--product", product, "Product name (up to its first '-')")
-            ->type_name("P");
-    CLI::Option* pointOption =
-        find->add_option("--point", point, "Desktop point")->type_name("X,Y");
-    serialOption->needs(productOption)->excludes(pointOption);
-    productOption->needs(serialOption)->excludes(pointOption);
+    CLI::Option* serialOption = nullptr;
+    CLI::Option* pointOption = nullptr;
+    if (declares("find")) {
+        find = addCommand(
+            "find", "The screens showing a monitor, or containing a point (exit 1 when none does)");
+        find->add_flag("--json", json, "Print one JSON document");
+        find->add_flag("--wide", wide, wideHelp);
+        find->footer(std::string("Exit status: 0 when a screen matches, 1 when none does (as grep "
+                                 "finds no line), 2 on an error.\n") +
+                     kScreenColumnsHelp);
+        serialOption = find->add_option("--serial", serial, "Serial number text of the monitor")
+                           ->type_name("S");
+        CLI::Option* productOption =
+            find->add_option("--product", product, "Product name (up to its first '-')")
+                ->type_name("P");
+        pointOption = find->add_option("--point", point, "Desktop point")->type_name("X,Y");
+        serialOption->needs(productOption)->excludes(pointOption);
+        productOption->needs(serialOption)->excludes(pointOption);
+    }
 
-    CLI::App* modes =
-        addCommand("modes", "List the display modes of screen N, the current one marked");
+    CLI::App* modes = nullptr;
     std::string modesIndex;
-    modes->add_option("N", modesIndex, "Screen index")->type_name("INDEX")->required();
-    modes->add_flag("--json", json, "Print one JSON document");
-    modes->add_flag("--wide", wide, wideHelp);
-    modes->footer("Columns: * marks the current mode; size in points; pixels in device pixels; "
-                  "scale, pixels per point; Hz, the refresh rate (- when the system reports "
-                  "none, as many built-in panels do); bpp, the R, G and B bits of the pixel "
-                  "encoding (- when unknown); flags, usable (for the desktop), native, default, "
-                  "interlaced, stretched; I/O flags and id, the system's raw values. The list "
-                  "holds the HiDPI modes too, without exact duplicates, largest first.");
+    if (declares("modes")) {
+        modes = addCommand("modes", "List the display modes of screen N, the current one marked");
+        modes->add_option("N", modesIndex, "Screen index")->type_name("INDEX")->required();
+        modes->add_flag("--json", json, "Print one JSON document");
+        modes->add_flag("--wide", wide, wideHelp);
+        modes->footer("Columns: * marks the current mode; size in points; pixels in device "
+                      "pixels; scale, pixels per point; Hz, the refresh rate (- when the system "
+                      "reports none, as many built-in panels do); bpp, the R, G and B bits of the "
+                      "pixel encoding (- when unknown); flags, usable (for the desktop), native, "
+                      "default, interlaced, stretched; I/O flags and id, the system's raw "
+                      "values. The list holds the HiDPI modes too, without exact duplicates, "
+                      "largest first.");
+    }
 
-    CLI::App* profile = addCommand("profile", "Show or change the colour profile of screen N");
+    CLI::App* profile = nullptr;
     std::string profileIndex, profilePath;
     bool profileClear = false;
-    profile->add_option("N", profileIndex, "Screen index")->type_name("INDEX")->required();
-    profile->add_flag("--json", json, "Print one JSON document");
-    CLI::Option* setProfile =
-        profile->add_option("--set", profilePath, "Assign the profile file at PATH")
-            ->type_name("PATH");
-    profile->add_flag("--clear", profileClear, "Remove the custom profile")->excludes(setProfile);
+    CLI::Option* setProfile = nullptr;
+    if (declares("profile")) {
+        profile = addCommand("profile", "Show or change the colour profile of screen N");
+        profile->add_option("N", profileIndex, "Screen index")->type_name("INDEX")->required();
+        profile->add_flag("--json", json, "Print one JSON document");
+        setProfile = profile->add_option("--set", profilePath, "Assign the profile file at PATH")
+                         ->type_name("PATH");
+        profile->add_flag("--clear", profileClear, "Remove the custom profile")
+            ->excludes(setProfile);
+    }
 
-    CLI::App* gamma = addCommand("gamma", "Print (as CSV) or change the gamma ramp of screen N");
+    CLI::App* gamma = nullptr;
     std::string gammaIndex;
     GammaChange gammaChange;
-    gamma->add_option("N", gammaIndex, "Screen index")->type_name("INDEX")->required();
-    gamma->add_flag("--json", json, "Print the ramp as one JSON document");
-    CLI::Option* setGamma =
+    CLI::Option* setGamma = nullptr;
+    if (declares("gamma")) {
+        gamma = addCommand("gamma", "Print (as CSV) or change the gamma ramp of screen N");
+        gamma->add_option("N", gammaIndex, "Screen index")->type_name("INDEX")->required();
+        gamma->add_flag("--json", json, "Print the ramp as one JSON document");
+        setGamma =
+            gamma
+                ->add_option(
+                    "--set", gammaChange.csvFile,
+                    "Load the ramp from a CSV of 256 rows r,g,b, each from 0 to 1 (- is stdin)")
+                ->type_name("FILE");
         gamma
-            ->add_option(
-                "--set", gammaChange.csvFile,
-                "Load the ramp from a CSV of 256 rows r,g,b, each from 0 to 1 (- is stdin)")
-            ->type_name("FILE");
-    gamma
-        ->add_option("--scale", gammaChange.scale,
-                     "Divide the CSV's values by N first (255 or 65535 for integer tables)")
-        ->type_name("N")
-        ->needs(setGamma);
-    gamma->add_flag("--identity", gammaChange.identity, "Load the identity ramp")
-        ->excludes(setGamma);
+            ->add_option("--scale", gammaChange.scale,
+                         "Divide the CSV's values by N first (255 or 65535 for integer tables)")
+            ->type_name("N")
+            ->needs(setGamma);
+        gamma->add_flag("--identity", gammaChange.identity, "Load the identity ramp")
+            ->excludes(setGamma);
+    }
 
-    CLI::App* gamut = addCommand(
-        "gamut", "The monitor gamut of screen N beside sRGB and Display P3, in numbers or drawn");
+    CLI::App* gamut = nullptr;
     std::string gamutIndex, gamutSvgFile;
-    gamut->add_option("N", gamutIndex, "Screen index")->type_name("INDEX")->required();
-    gamut->add_flag("--json", json, "Print one JSON document");
-    CLI::Option* gamutSvgOption =
-        gamut
-            ->add_option("--svg", gamutSvgFile,
-                         "Draw it on the CIE 1931 diagram into this SVG file")
-            ->type_name("FILE");
+    CLI::Option* gamutSvgOption = nullptr;
+    if (declares("gamut")) {
+        gamut = addCommand(
+            "gamut",
+            "The monitor gamut of screen N beside sRGB and Display P3, in numbers or drawn");
+        gamut->add_option("N", gamutIndex, "Screen index")->type_name("INDEX")->required();
+        gamut->add_flag("--json", json, "Print one JSON document");
+        gamutSvgOption = gamut
+                             ->add_option("--svg", gamutSvgFile,
+                                          "Draw it on the CIE 1931 diagram into this SVG file")
+                             ->type_name("FILE");
+    }
 
-    CLI::App* edid =
-        addCommand("edid", "Decode EDID files: binary, hex or what a Mac prints (- is stdin)");
-    edid->footer(
-        "Besides raw binary and hex text, a FILE may hold what Mac users paste: ioreg "
-        "lines (\"IODisplayEDID\" = <00ff...>, or its 00000000: 00 FF ... dump), ioreg -a "
-        "XML, "
-        "edid-decode's output, an xxd or hexdump -C dump, or system_profiler's 0x00FF... "
-        "string. A FILE with several EDIDs gives FILE #1, FILE #2 and so on. After the base "
-        "block's fields come the extension blocks' sections, each only when the EDID "
-        "has it: HDR static metadata, colorimetry, video codes, HDMI, audio, speakers "
-        "and tile (with --json, under \"extensions\").");
+    CLI::App* edid = nullptr;
     std::vector<std::string> edidFiles;
-    edid->add_option("FILE", edidFiles, "EDID files")->type_name("")->required();
-    edid->add_flag("--json", json, "Print one JSON document");
+    if (declares("edid")) {
+        edid =
+            addCommand("edid", "Decode EDID files: binary, hex or what a Mac prints (- is stdin)");
+        edid->footer(
+            "Besides raw binary and hex text, a FILE may hold what Mac users paste: ioreg "
+            "lines (\"IODisplayEDID\" = <00ff...>, or its 00000000: 00 FF ... dump), ioreg -a "
+            "XML, "
+            "edid-decode's output, an xxd or hexdump -C dump, or system_profiler's 0x00FF... "
+            "string. A FILE with several EDIDs gives FILE #1, FILE #2 and so on. After the base "
+            "block's fields come the extension blocks' sections, each only when the EDID "
+            "has it: HDR static metadata, colorimetry, video codes, HDMI, audio, speakers "
+            "and tile (with --json, under \"extensions\").");
+        edid->add_option("FILE", edidFiles, "EDID files")->type_name("")->required();
+        edid->add_flag("--json", json, "Print one JSON document");
+    }
 
-    CLI::App* import = addCommand(
-        "import", "Build a world from ioreg and system_profiler dumps and write it to --save");
+    CLI::App* import = nullptr;
     std::vector<std::string> importFiles;
-    import->add_option("FILE", importFiles, "Dumps of one Mac")->type_name("")->required();
+    if (declares("import")) {
+        import = addCommand(
+            "import", "Build a world from ioreg and system_profiler dumps and write it to --save");
+        import->add_option("FILE", importFiles, "Dumps of one Mac")->type_name("")->required();
+    }
 
-    CLI::App* capture = addCommand(
-        "capture", "Record what this Mac's display frameworks answer into the --save world file "
-                   "(it holds serial numbers)");
-    capture->footer(
-        "The world file holds what the frameworks answer about each display: its monitor's "
-        "serial numbers and EDID, registry paths and properties, and the paths of the colour "
-        "profiles, which may name the user. Look through it before you share it.\n"
-        "Replay it with: karvo2 --world FILE screens");
+    CLI::App* capture = nullptr;
+    if (declares("capture")) {
+        capture = addCommand("capture",
+                             "Record what this Mac's display frameworks answer into the --save "
+                             "world file (it holds serial numbers)");
+        capture->footer(
+            "The world file holds what the frameworks answer about each display: its monitor's "
+            "serial numbers and EDID, registry paths and properties, and the paths of the colour "
+            "profiles, which may name the user. Look through it before you share it.\n"
+            "Replay it with: karvo2 --world FILE screens");
+    }
 
-    CLI::App* watch = addCommand(
-        "watch", "Print every display change as it is delivered, with the screens after it");
+    CLI::App* watch = nullptr;
     WatchOptions watchOptions;
-    watch->add_flag("--json", json, "Print one JSON document per line and change");
-    CLI::Option* pollOption =
-        watch
-            ->add_option("--poll", watchOptions.pollSeconds,
-                         "Ask KaHaveScreensChanged() every SECONDS instead of waiting for the "
-                         "change callbacks (for a program with no run loop)")
-            ->type_name("SECONDS")
-            ->check(CLI::Range(0.0, 3600.0));
-    CLI::Option* replayOption =
-        watch
-            ->add_option("--replay", watchOptions.replays,
-                         "Play these world files in turn after the --world one, each as one "
-                         "reconfiguration (the simulated Mac only)")
-            ->type_name("WORLD")
-            ->expected(1, -1);
-    watch->footer(
-        "Over the simulated Mac, watch plays the world file's Script (the demo Mac has its own: "
-        "plug, mirror, unmirror, unplug, menu bar) or the --replay worlds, prints each change "
-        "at its scripted time and ends after the last. On a Mac it runs the main run loop until "
-        "interrupted (Ctrl-C ends it, exit 0). Each change shows the display IDs with their "
-        "KA_SCREEN_ flags, then the screens as KaFindScreens() lists them after it.");
+    CLI::Option* pollOption = nullptr;
+    CLI::Option* replayOption = nullptr;
+    if (declares("watch")) {
+        watch = addCommand(
+            "watch", "Print every display change as it is delivered, with the screens after it");
+        watch->add_flag("--json", json, "Print one JSON document per line and change");
+        pollOption =
+            watch
+                ->add_option("--poll", watchOptions.pollSeconds,
+                             "Ask KaHaveScreensChanged() every SECONDS instead of waiting for the "
+                             "change callbacks (for a program with no run loop)")
+                ->type_name("SECONDS")
+                ->check(CLI::Range(0.0, 3600.0));
+        replayOption =
+            watch
+                ->add_option("--replay", watchOptions.replays,
+                             "Play these world files in turn after the --world one, each as one "
+                             "reconfiguration (the simulated Mac only)")
+                ->type_name("WORLD")
+                ->expected(1, -1);
+        watch->footer(
+            "Over the simulated Mac, watch plays the world file's Script (the demo Mac has its "
+            "own: plug, mirror, unmirror, unplug, menu bar) or the --replay worlds, prints each "
+            "change at its scripted time and ends after the last. On a Mac it runs the main run "
+            "loop until interrupted (Ctrl-C ends it, exit 0). Each change shows the display IDs "
+            "with their KA_SCREEN_ flags, then the screens as KaFindScreens() lists them after "
+            "it.");
+    }
+    // Whether a command was run, or an option given; false for one not declared.
+    auto ran = [](const CLI::App* c) { return c != nullptr && c->parsed(); };
+    auto given = [](const CLI::Option* o) { return o != nullptr && o->count() > 0; };
 
     // An unknown command is named with the nearest known one, before the
     // parser would call it an unexpected argument.
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    std::vector<std::string> commandNames;
-    for (const CLI::App* c : app.get_subcommands([](CLI::App*) { return true; }))
-        commandNames.push_back(c->get_name());
-    const std::string word = commandWord(args, {"--world", "--save"});
-    const bool knownCommand =
-        std::find(commandNames.begin(), commandNames.end(), word) != commandNames.end();
     if (!word.empty() && !knownCommand) {
         reportError(unknownCommandMessage(word, commandNames));
         return kExitError;
@@ -239,28 +287,28 @@ int main(int argc, char** argv)
         if (!kSimulatedWorlds && worldOption->count() > 0)
             throw CLI::ValidationError(
                 "--world needs the simulated Mac; on a Mac karvo2 reads the real displays");
-        if (!kSimulatedWorlds && saveOption->count() > 0 && !capture->parsed())
+        if (!kSimulatedWorlds && saveOption->count() > 0 && !ran(capture))
             throw CLI::ValidationError(
                 "--save writes a simulated world; on a Mac only capture writes one");
-        if (!kSimulatedWorlds && import->parsed())
+        if (!kSimulatedWorlds && ran(import))
             throw CLI::ValidationError("import builds a simulated world; on a Mac there is none");
-        if (import->parsed() && saveOption->count() == 0)
+        if (ran(import) && saveOption->count() == 0)
             throw CLI::ValidationError("import needs --save WORLD, the world file to write");
-        if (import->parsed() && worldOption->count() > 0)
+        if (ran(import) && worldOption->count() > 0)
             throw CLI::ValidationError("import reads its FILEs; --world is for the other commands");
-        if (capture->parsed() && saveOption->count() == 0)
+        if (ran(capture) && saveOption->count() == 0)
             throw CLI::ValidationError("capture needs --save WORLD, the world file to write");
-        if (edid->parsed() && saveOption->count() > 0)
+        if (ran(edid) && saveOption->count() > 0)
             throw CLI::ValidationError("--save needs a world command; edid reads no world");
-        if (find->parsed() && pointOption->count() == 0 && serialOption->count() == 0)
+        if (ran(find) && !given(pointOption) && !given(serialOption))
             throw CLI::ValidationError("find needs --serial S --product P, or --point X,Y");
-        if (!kSimulatedWorlds && replayOption->count() > 0)
+        if (!kSimulatedWorlds && given(replayOption))
             throw CLI::ValidationError(
                 "--replay needs the simulated Mac; on a Mac karvo2 watches the real displays");
-        if (watch->parsed() && saveOption->count() > 0)
+        if (ran(watch) && saveOption->count() > 0)
             throw CLI::ValidationError("--save needs a command that keeps its world; watch "
                                        "changes it as it plays");
-        watchOptions.polling = pollOption->count() > 0;
+        watchOptions.polling = given(pollOption);
         for (const std::string& file : watchOptions.replays)
             if (file.empty())
                 throw CLI::ValidationError("--replay needs file names, not an empty string");
@@ -278,7 +326,7 @@ int main(int argc, char** argv)
             {setGamma, &gammaChange.csvFile},
             {gamutSvgOption, &gamutSvgFile}};
         for (const auto& p : paths)
-            if (p.first->count() > 0 && p.second->empty())
+            if (given(p.first) && p.second->empty())
                 throw CLI::ValidationError(p.first->get_name() +
                                            " needs a file name, not an empty string");
     } catch (const CLI::CallForHelp& e) {
@@ -294,28 +342,28 @@ int main(int argc, char** argv)
     }
 
     auto run = [&]() -> int {
-        if (edid->parsed())
+        if (ran(edid))
             return runEdid(edidFiles, json);
-        if (import->parsed())
+        if (ran(import))
             return runImport(importFiles, global);
         chooseWorldFiles(environmentWorld, &global.worldFiles);
         const OutputForm form{json, wide};
-        if (screens->parsed())
+        if (ran(screens))
             return runScreens(global, form, screensSvg);
-        if (find->parsed())
-            return pointOption->count() ? runFindPoint(global, point, form)
-                                        : runFindMonitor(global, serial, product, form);
-        if (modes->parsed())
+        if (ran(find))
+            return given(pointOption) ? runFindPoint(global, point, form)
+                                      : runFindMonitor(global, serial, product, form);
+        if (ran(modes))
             return runModes(global, modesIndex, form);
-        if (profile->parsed())
+        if (ran(profile))
             return runProfile(global, profileIndex, profilePath, profileClear, json);
-        if (gamma->parsed())
+        if (ran(gamma))
             return runGamma(global, gammaIndex, gammaChange, json);
-        if (gamut->parsed())
+        if (ran(gamut))
             return runGamut(global, gamutIndex, gamutSvgFile, json);
-        if (capture->parsed())
+        if (ran(capture))
             return runCapture(global);
-        if (watch->parsed()) {
+        if (ran(watch)) {
             watchOptions.json = json;
             return runWatch(global, watchOptions);
         }

@@ -69,6 +69,7 @@ if ldd "$prefix/bin/karvo2" | grep -Eq 'libkarvo2|libmacsim'; then
     fail "the installed karvo2 loads a library of the project: $(ldd "$prefix/bin/karvo2")"
 fi
 "$prefix/bin/karvo2" screens | grep -q "Karvo View 27" || fail "the installed karvo2 does not see the demo Mac"
+sh "$root/tests/tool/cli/check-run-path.sh" "$prefix/bin/karvo2" || fail "the installed karvo2's run path"
 
 # The consumers: find_package (C99, C++) and pkg-config (both, with make).
 rm -rf "$work"

@@ -23,6 +23,23 @@ std::string commandWord(const std::vector<std::string>& args,
     return std::string();
 }
 
+bool needsEveryCommand(const std::vector<std::string>& args, const std::string& word,
+                       const std::vector<std::string>& known)
+{
+    if (std::find(known.begin(), known.end(), word) == known.end())
+        return true;
+    size_t named = 0;
+    for (const std::string& a : args) {
+        // "-h" may come joined with other short flags ("-qh").
+        const bool shortFlags = a.size() > 1 && a[0] == '-' && a[1] != '-';
+        if (a == "--help" || (shortFlags && a.find('h') != std::string::npos))
+            return true;
+        if (std::find(known.begin(), known.end(), a) != known.end())
+            ++named;
+    }
+    return named != 1;
+}
+
 size_t editDistance(const std::string& a, const std::string& b)
 {
     // Optimal string alignment: Levenshtein plus the swap of two neighbours

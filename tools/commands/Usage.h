@@ -14,6 +14,14 @@ namespace karvo2 {
 std::string commandWord(const std::vector<std::string>& args,
                         const std::vector<std::string>& valueOptions);
 
+// Whether the parser must be given every command with all its options, not
+// only `word`'s: when help is asked for (it lists them), or when an argument
+// other than the command word names a command too (the parser could take
+// that one). Otherwise nothing of the other commands can change the parse,
+// and declaring only `word`'s options spares most of the tool's start.
+bool needsEveryCommand(const std::vector<std::string>& args, const std::string& word,
+                       const std::vector<std::string>& known);
+
 // Letters to insert, delete, replace or swap (two neighbours) to turn `a` into `b`.
 size_t editDistance(const std::string& a, const std::string& b);
 
