@@ -146,8 +146,14 @@ std::vector<KaScreen*> KaScreenManager::screensForPoint(const KaPoint& point) co
 
 KaScreen* KaScreenManager::screenForPoint(const KaPoint& point, const uint32_t& index) const
 {
-    const std::vector<KaScreen*> matches = screensForPoint(point);
-    return index < matches.size() ? matches[index] : nullptr;
+    // The index-th match of screensForPoint(), counted without making the list.
+    uint32_t before = index;
+    for (KaScreen* screen : m_screens) {
+        if (screen != nullptr && KaRectContainsPoint(screen->bounds(), point) && before-- == 0) {
+            return screen;
+        }
+    }
+    return nullptr;
 }
 
 bool KaScreenManager::containsEdid(KaEdid* edid) const
