@@ -1,6 +1,7 @@
 // Decodes arbitrary bytes as an EDID through the C interface and the C++ record:
 // every getter (the extension blocks' included), the raw-byte copy, clone and release. A record
-// must agree with its clone and with the parser's public steps field by field, and hold exactly the
+// must agree with its clone and with the parser's public steps field by field, answer the
+// extension functions as a caller's own record of the same bytes does, and hold exactly the
 // bytes it was made from.
 #include <cmath>
 #include <cstddef>
@@ -156,6 +157,57 @@ void readExtensions(KaEdid* edid, const std::vector<uint8_t>& bytes)
     }
 }
 
+bool sameDouble(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A decoded record answers from the facts it keeps after its first call; a
+// caller's own record of the same bytes keeps none and walks them every call.
+// Every answer must be the same, the lists and their ends included.
+void checkSameExtensions(KaEdid* kept, KaEdid* walked)
+{
+    const KaEdidHdrStaticMetadata a = KaGetEdidHdrStaticMetadata(kept);
+    const KaEdidHdrStaticMetadata b = KaGetEdidHdrStaticMetadata(walked);
+    FUZZ_CHECK(a.present == b.present && a.eotfs == b.eotfs && a.descriptors == b.descriptors &&
+               a.codes == b.codes && a.maxLuminanceCode == b.maxLuminanceCode &&
+               a.maxFrameAverageLuminanceCode == b.maxFrameAverageLuminanceCode &&
+               a.minLuminanceCode == b.minLuminanceCode);
+    FUZZ_CHECK(sameDouble(a.maxLuminance, b.maxLuminance) &&
+               sameDouble(a.maxFrameAverageLuminance, b.maxFrameAverageLuminance) &&
+               sameDouble(a.minLuminance, b.minLuminance));
+    FUZZ_CHECK(KaGetEdidColorimetry(kept) == KaGetEdidColorimetry(walked));
+    FUZZ_CHECK(KaGetEdidSpeakerAllocation(kept) == KaGetEdidSpeakerAllocation(walked));
+    const uint32_t videoCount = KaGetEdidVideoCodeCount(kept);
+    FUZZ_CHECK(videoCount == KaGetEdidVideoCodeCount(walked));
+    for (uint32_t i = 0; i <= videoCount; ++i) {
+        const KaEdidVideoCode x = KaGetEdidVideoCodeAtIndex(kept, i);
+        const KaEdidVideoCode y = KaGetEdidVideoCodeAtIndex(walked, i);
+        FUZZ_CHECK(x.vic == y.vic && x.native == y.native);
+    }
+    const uint32_t audioCount = KaGetEdidAudioFormatCount(kept);
+    FUZZ_CHECK(audioCount == KaGetEdidAudioFormatCount(walked));
+    for (uint32_t i = 0; i <= audioCount; ++i) {
+        const KaEdidAudioFormat x = KaGetEdidAudioFormatAtIndex(kept, i);
+        const KaEdidAudioFormat y = KaGetEdidAudioFormatAtIndex(walked, i);
+        FUZZ_CHECK(x.format == y.format && x.maxChannels == y.maxChannels &&
+                   x.sampleRates == y.sampleRates && x.detail == y.detail);
+    }
+    const KaEdidHdmi h = KaGetEdidHdmi(kept);
+    const KaEdidHdmi k = KaGetEdidHdmi(walked);
+    FUZZ_CHECK(h.present == k.present && h.physicalAddress == k.physicalAddress &&
+               h.deepColor == k.deepColor && h.maxTmdsClockMHz == k.maxTmdsClockMHz &&
+               h.forumPresent == k.forumPresent &&
+               h.maxTmdsCharacterRateMHz == k.maxTmdsCharacterRateMHz);
+    const KaEdidTile t = KaGetEdidTile(kept);
+    const KaEdidTile u = KaGetEdidTile(walked);
+    FUZZ_CHECK(t.present == u.present && t.horizontalTiles == u.horizontalTiles &&
+               t.verticalTiles == u.verticalTiles && t.column == u.column && t.row == u.row &&
+               t.tileWidth == u.tileWidth && t.tileHeight == u.tileHeight &&
+               std::memcmp(t.vendor, u.vendor, sizeof t.vendor) == 0 && t.oui == u.oui &&
+               t.productCode == u.productCode && t.serialNumber == u.serialNumber);
+}
+
 // The whole decode runs as one pass of its own; each field must still be what
 // the parser's public step for it gives.
 void checkAgreesWithSteps(const KaEdid& edid, const std::vector<uint8_t>& bytes)
@@ -212,6 +264,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (edid) {
         FUZZ_CHECK(edid->data() == bytes);
         readEveryGetter(edid, bytes);
+        KaEdid own(bytes);
+        checkSameExtensions(edid, &own);
         checkSameRecord(*edid, *direct);
         checkAgreesWithSteps(*edid, bytes);
 

@@ -86,8 +86,9 @@ public:
 
 private:
     friend class KaEdidParser;
-    // For the library's decoder: m_data becomes a copy of the size bytes at
-    // bytes, the one copy a decode makes. Internal, not exported.
+    friend class KaDecodedEdid;
+    // For the library's decoder and its records: m_data becomes a copy of the
+    // size bytes at bytes, the one copy a decode makes. Internal, not exported.
     KA_HIDDEN KaEdid(const uint8_t* bytes, size_t size);
 };
 

@@ -688,9 +688,14 @@ KA_EXPORT uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId);
  * HDR, colorimetry, video codes, HDMI, audio and tiles.
  *
  * Each function takes an EDID handle, borrowed from a screen or made by
- * KaCreateEdidFromBytes(), and is a pure parse of the bytes the record holds
- * (KaGetEdidByteData()): nothing is cached, allocated or kept, and the
- * results are plain values owned by the caller.
+ * KaCreateEdidFromBytes(), and answers from the bytes the record holds
+ * (KaGetEdidByteData()); the results are plain values owned by the caller,
+ * and nothing is allocated. A record the library made (decoded from bytes,
+ * lent by a screen, or a clone of one) gathers what all of these functions
+ * answer in one walk over its blocks at the first call and keeps it inside
+ * the record, so later calls, the index-th video code or audio format
+ * included, do not walk the blocks again; a record of the caller's own making
+ * is read afresh on every call. The answers are the same either way.
  *
  * Which bytes are read: every whole 128-byte block after the base block, by
  * the buffer's size (the base block's extension count is not consulted), whose
@@ -712,7 +717,9 @@ KA_EXPORT uint32_t KaObjcScreenGetScreenColorDepth(uint32_t displayId);
  * Reentrant. @ref ka_rule_record "The record rule": any thread for a record
  * the caller made (@ref ka_rule_any_thread "any thread, any time"), and for a record lent by a
  * screen also @ref ka_rule_readers "the reader rule"; several readers at
- * once, never overlapping KaReleaseEdid() of the same record.
+ * once, never overlapping KaReleaseEdid() of the same record. First calls on
+ * the same record from several threads at once are safe: one thread gathers,
+ * the others read the bytes themselves meanwhile.
  * @{ */
 
 /** Transfer functions of the HDR static metadata block (KaEdidHdrStaticMetadata.eotfs). */

@@ -2,7 +2,8 @@
 // static metadata, colorimetry, video codes, HDMI, audio, speakers (CTA-861)
 // and the tiled display topology (DisplayID). Each is a pure parse of
 // bytes[0, size) (any size; nothing below one whole extension block is
-// read), with the neutral all-zero value when the EDID has no such block.
+// read), with the neutral all-zero value when the EDID has no such block;
+// each walks the blocks anew (EdidExtensionFacts.h gathers every answer at once).
 #ifndef KA_EDID_EXTENSIONS_H
 #define KA_EDID_EXTENSIONS_H
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "KaEdidParser.h"
+#include "edid/KaDecodedEdid.h"
 
 // The zero values are written out rather than taken from KaSizeZero() and
 // KaScreenSizeZero(), which are exported and so reached through the PLT.
@@ -30,7 +31,8 @@ KaEdid* KaEdid::NewEdidFromBytes(const std::vector<uint8_t>& bytes)
 KaEdid* KaEdid::clone() const
 {
     // Held by a unique_ptr until complete, so a failed string copy leaks nothing.
-    std::unique_ptr<KaEdid> copy(new KaEdid(m_data));
+    // A record of the library's own kind, which keeps its extension facts.
+    std::unique_ptr<KaEdid> copy(new KaDecodedEdid(m_data));
     copy->m_manufacturerId = m_manufacturerId;
     copy->m_productId = m_productId;
     copy->m_serialId = m_serialId;

@@ -6,6 +6,7 @@
 
 #include "KaEdid.h"
 #include "edid/EdidDecoding.h"
+#include "edid/KaDecodedEdid.h"
 
 using namespace edid_decoding;
 
@@ -23,7 +24,8 @@ KaEdid* KaEdidParser::decode_bytes(const uint8_t* bytes, size_t size)
         return nullptr;
     }
     // Held by a unique_ptr until complete, so an allocation failure leaks nothing.
-    std::unique_ptr<KaEdid> edid(new KaEdid(bytes, size));
+    // A record of the library's own kind, which keeps its extension facts.
+    std::unique_ptr<KaEdid> edid(new KaDecodedEdid(bytes, size));
     edid->m_manufacturerId = manufacturerId(bytes);
     edid->m_productId = productId(bytes);
     edid->m_serialId = serialId(bytes);

@@ -404,6 +404,9 @@ TEST(EdidExtensions, EveryCaseOfTheTable)
         ASSERT_NE(edid, nullptr);
         EXPECT_EQ(describe(observe(edid)), describe(c.expected));
         KaReleaseEdid(edid);
+        // A caller's own record of the same bytes, which walks them on every call.
+        KaEdid own(bytes);
+        EXPECT_EQ(describe(observe(&own)), describe(c.expected));
     }
 }
 

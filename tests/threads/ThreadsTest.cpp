@@ -2,7 +2,8 @@
 // at once, makes the first use of the logger from several threads at once,
 // and decodes and releases EDID records on worker threads while another
 // thread enumerates the screens, and adds and removes change callbacks on
-// worker threads while the main run loop delivers changes. Each thread checks its answers against
+// worker threads while the main run loop delivers changes, and makes the first extension calls
+// on the same records from several threads at once. Each thread checks its answers against
 // ones computed on the main thread beforehand; ThreadSanitizer watches for races.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <macsim/macsim.h>
 #include <macsim/reconfigure.h>
 
+#include "EdidExtensionAnswers.h"
 #include "KaEdid.h"
 #include "KaLogger.h"
 #include "KaScreen.h"
@@ -199,6 +201,47 @@ TEST(Threads, DecodingResamplingAndStringsOnEightThreads)
         thread.join();
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// A record keeps the facts of its extension blocks after the first call that
+// needs them, and records may be read on several threads at once: eight
+// threads make the first calls on the same fresh records together, each
+// starting at its own record, and every answer is the one a caller's own
+// record of the same bytes (which keeps nothing) gives.
+TEST(Threads, FirstExtensionCallsOnOneRecordFromEightThreads)
+{
+    const std::vector<std::vector<uint8_t>> inputs = edidInputs();
+    std::vector<KaEdid*> records;
+    std::vector<std::string> expected;
+    for (const auto& bytes : inputs) {
+        KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        if (edid == nullptr)
+            continue;
+        records.push_back(edid);
+        KaEdid own(bytes);
+        expected.push_back(ka_test::extensionAnswers(&own));
+    }
+    ASSERT_FALSE(records.empty());
+    std::vector<int> mismatches(kThreads, 0);
+    StartGate gate;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            gate.wait();
+            for (size_t i = 0; i < records.size(); ++i) {
+                const size_t j = (i + static_cast<size_t>(t) * 3) % records.size();
+                mismatches[t] += ka_test::extensionAnswers(records[j]) != expected[j];
+            }
+        });
+    }
+    gate.openWhen(kThreads);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+    for (KaEdid* edid : records)
+        KaReleaseEdid(edid);
+    EXPECT_EQ(macsim::totalLive(), 0);
 }
 
 // Applications decode EDIDs from files or sockets on worker threads while their
