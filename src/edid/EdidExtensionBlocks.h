@@ -180,7 +180,9 @@ void forEachDisplayIdDataBlock(const uint8_t* bytes, size_t size, Visit visit)
     for (size_t start = kBlockSize; start < size && size - start >= kBlockSize;
          start += kBlockSize) {
         const uint8_t* block = bytes + start;
-        if (extensionKind(block, size - start) == ExtensionKind::DisplayId &&
+        // The tag first: the sums of the other kinds' blocks are not needed here.
+        if (block[0] == kDisplayIdExtensionTag &&
+            extensionKind(block, size - start) == ExtensionKind::DisplayId &&
             walkDisplayIdDataBlocks(block, visit)) {
             return;
         }
