@@ -1,6 +1,7 @@
 // BenchEdid.cpp - decoding EDID bytes through the C interface, per EDID,
 // against making the same record without decoding; and reading every
-// extension block function of a decoded record, against the decode itself.
+// extension block function of a decoded record, asked before or fresh from
+// its decode, against the decode itself.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -69,7 +70,25 @@ void EdidRecordFloor(benchmark::State& state)
     perEdid(state, edids.size());
 }
 
-// Every extension function once per record, the video and audio lists whole.
+// Every extension function once, the video and audio lists whole.
+void readEveryExtension(KaEdid* edid)
+{
+    benchmark::DoNotOptimize(KaGetEdidHdrStaticMetadata(edid));
+    benchmark::DoNotOptimize(KaGetEdidColorimetry(edid));
+    const uint32_t videoCount = KaGetEdidVideoCodeCount(edid);
+    for (uint32_t i = 0; i < videoCount; ++i)
+        benchmark::DoNotOptimize(KaGetEdidVideoCodeAtIndex(edid, i));
+    benchmark::DoNotOptimize(KaGetEdidHdmi(edid));
+    const uint32_t audioCount = KaGetEdidAudioFormatCount(edid);
+    for (uint32_t i = 0; i < audioCount; ++i)
+        benchmark::DoNotOptimize(KaGetEdidAudioFormatAtIndex(edid, i));
+    benchmark::DoNotOptimize(KaGetEdidSpeakerAllocation(edid));
+    benchmark::DoNotOptimize(KaGetEdidTile(edid));
+}
+
+// Every extension function once per record, on records decoded before the
+// timing; a record keeps what its first call gathers, so this is the cost of
+// the calls on a record asked before (edid_extensions.first has the first).
 void EdidExtensions(benchmark::State& state)
 {
     KaReleaseScreens();
@@ -79,27 +98,34 @@ void EdidExtensions(benchmark::State& state)
         if (KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size())))
             records.push_back(edid);
     for (auto _ : state) {
-        for (KaEdid* edid : records) {
-            benchmark::DoNotOptimize(KaGetEdidHdrStaticMetadata(edid));
-            benchmark::DoNotOptimize(KaGetEdidColorimetry(edid));
-            const uint32_t videoCount = KaGetEdidVideoCodeCount(edid);
-            for (uint32_t i = 0; i < videoCount; ++i)
-                benchmark::DoNotOptimize(KaGetEdidVideoCodeAtIndex(edid, i));
-            benchmark::DoNotOptimize(KaGetEdidHdmi(edid));
-            const uint32_t audioCount = KaGetEdidAudioFormatCount(edid);
-            for (uint32_t i = 0; i < audioCount; ++i)
-                benchmark::DoNotOptimize(KaGetEdidAudioFormatAtIndex(edid, i));
-            benchmark::DoNotOptimize(KaGetEdidSpeakerAllocation(edid));
-            benchmark::DoNotOptimize(KaGetEdidTile(edid));
-        }
+        for (KaEdid* edid : records)
+            readEveryExtension(edid);
     }
     perEdid(state, records.size());
     for (KaEdid* edid : records)
         KaReleaseEdid(edid);
 }
 
+// Decode, every extension function on the fresh record, release: what an
+// application that asks each record once pays.
+void EdidExtensionsFirst(benchmark::State& state)
+{
+    KaReleaseScreens();
+    const std::vector<kabench::Bytes>& edids = kabench::edidCorpus().edids;
+    for (auto _ : state) {
+        for (const kabench::Bytes& bytes : edids) {
+            KaEdid* edid = KaCreateEdidFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            if (edid != nullptr)
+                readEveryExtension(edid);
+            KaReleaseEdid(edid);
+        }
+    }
+    perEdid(state, edids.size());
+}
+
 } // namespace
 
 BENCHMARK(EdidDecode)->Name("edid_decode");
 BENCHMARK(EdidExtensions)->Name("edid_extensions");
+BENCHMARK(EdidExtensionsFirst)->Name("edid_extensions.first");
 BENCHMARK(EdidRecordFloor)->Name("edid_decode.floor");

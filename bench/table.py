@@ -66,6 +66,8 @@ corpus = bench.get("context", {}).get("edid_corpus", "?")
 pair("EDID decode + release, per EDID", "edid_decode", "edid_decode.floor", 1.5)
 # The goal: reading every extension function costs less than the base decode.
 pair("EDID extension functions, per EDID (vs decode)", "edid_extensions", "edid_decode", 1)
+# The same on a fresh record each time: the decode, the first calls' one walk, the release.
+pair("EDID decode + first extension calls, per EDID (vs decode)", "edid_extensions.first", "edid_decode", None)
 pair("LUT 256 -> 1024", "lut_256_to_1024", "lut_256_to_1024.floor", 2)
 pair("LUT 1024 -> 256", "lut_1024_to_256", "lut_1024_to_256.floor", 2)
 pair("monitor lookup, 128 screens", "lookup_monitor_128", "lookup_monitor_128.floor", 2)
