@@ -134,16 +134,23 @@ inline ExtensionKind extensionKind(const uint8_t* block, size_t available)
     return ExtensionKind::Other;
 }
 
-// Visits every CTA data block of bytes[0, size) in block order until visit
-// returns true. The walk goes by the buffer's size; the base block's
-// extension count is not consulted, and a trailing partial block is not read.
-template <class Visit> void forEachCtaDataBlock(const uint8_t* bytes, size_t size, Visit visit)
+// Visits every CTA data block of bytes[0, size) (visitCta(block)) and every
+// DisplayID data block (visitDisplayId(version, block), before the CTA data
+// blocks a 0x81 block carries) in block order, until a visit returns true.
+// The walk goes by the buffer's size; the base block's extension count is not
+// consulted, and a trailing partial block is not read.
+template <class VisitCta, class VisitDisplayId>
+void forEachDataBlock(const uint8_t* bytes, size_t size, VisitCta& visitCta,
+                      VisitDisplayId& visitDisplayId)
 {
-    auto inDisplayId = [&visit](uint8_t, const DataBlock& d) {
+    auto inDisplayId = [&visitCta, &visitDisplayId](uint8_t version, const DataBlock& d) {
+        if (visitDisplayId(version, d)) {
+            return true;
+        }
         if (d.bytes[0] != kDisplayIdCtaDataBlock) {
             return false;
         }
-        return walkCtaDataBlocks(d.bytes + kDisplayIdBlockHeader, d.bytes + d.size, visit);
+        return walkCtaDataBlocks(d.bytes + kDisplayIdBlockHeader, d.bytes + d.size, visitCta);
     };
     for (size_t start = kBlockSize; start < size && size - start >= kBlockSize;
          start += kBlockSize) {
@@ -156,7 +163,7 @@ template <class Visit> void forEachCtaDataBlock(const uint8_t* bytes, size_t siz
                 end = kChecksumOffset;
             }
             if (end > kCtaFirstDataBlock &&
-                walkCtaDataBlocks(block + kCtaFirstDataBlock, block + end, visit)) {
+                walkCtaDataBlocks(block + kCtaFirstDataBlock, block + end, visitCta)) {
                 return;
             }
             break;
@@ -170,6 +177,14 @@ template <class Visit> void forEachCtaDataBlock(const uint8_t* bytes, size_t siz
             break;
         }
     }
+}
+
+// Visits every CTA data block of bytes[0, size) in block order until visit
+// returns true (forEachDataBlock, DisplayID's own blocks passed over).
+template <class Visit> void forEachCtaDataBlock(const uint8_t* bytes, size_t size, Visit visit)
+{
+    auto passOver = [](uint8_t, const DataBlock&) { return false; };
+    forEachDataBlock(bytes, size, visit, passOver);
 }
 
 // Visits every DisplayID data block of bytes[0, size) in block order until

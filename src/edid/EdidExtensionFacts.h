@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "edid/EdidDataBlocks.h"
+#include "edid/EdidExtensions.h"
 #include "libkarvo2.h"
 
 namespace edid_extensions {
@@ -45,15 +47,95 @@ struct ExtensionFacts {
 // The facts of bytes[0, size), size at most kMaxFactsBufferSize.
 void gatherExtensionFacts(const uint8_t* bytes, size_t size, ExtensionFacts& facts);
 
-// The answers from the facts of bytes[0, size), the bytes they were gathered from.
-uint32_t colorimetry(const ExtensionFacts& facts, const uint8_t* bytes);
-uint32_t speakerAllocation(const ExtensionFacts& facts, const uint8_t* bytes);
-KaEdidHdmi hdmi(const ExtensionFacts& facts, const uint8_t* bytes);
-KaEdidTile tile(const ExtensionFacts& facts, const uint8_t* bytes);
-KaEdidVideoCode videoCodeAt(const ExtensionFacts& facts, const uint8_t* bytes, size_t size,
-                            uint32_t index);
-KaEdidAudioFormat audioFormatAt(const ExtensionFacts& facts, const uint8_t* bytes, size_t size,
-                                uint32_t index);
+// The answers from the facts of bytes[0, size), the bytes they were gathered
+// from; inline, as each C function is little more than one of them. The
+// lists fall back to a walk when the facts do not keep their blocks' places.
+inline uint32_t colorimetry(const ExtensionFacts& facts, const uint8_t* bytes)
+{
+    return facts.colorimetry == 0 ? 0 : colorimetryOf(ctaDataBlockAt(bytes + facts.colorimetry));
+}
+
+inline uint32_t speakerAllocation(const ExtensionFacts& facts, const uint8_t* bytes)
+{
+    return facts.speakerAllocation == 0
+               ? 0
+               : speakerAllocationOf(ctaDataBlockAt(bytes + facts.speakerAllocation));
+}
+
+inline KaEdidHdmi hdmi(const ExtensionFacts& facts, const uint8_t* bytes)
+{
+    KaEdidHdmi result = {};
+    if (facts.hdmi != 0) {
+        readHdmi(ctaDataBlockAt(bytes + facts.hdmi), result);
+    }
+    if (facts.hdmiForum != 0) {
+        readHdmiForum(ctaDataBlockAt(bytes + facts.hdmiForum), result);
+    }
+    return result;
+}
+
+inline KaEdidTile tile(const ExtensionFacts& facts, const uint8_t* bytes)
+{
+    if (facts.tile == 0) {
+        const KaEdidTile none = {};
+        return none;
+    }
+    return parseTile(facts.tileVersion, bytes + facts.tile + kDisplayIdBlockHeader);
+}
+
+inline KaEdidVideoCode videoCodeAt(const ExtensionFacts& facts, const uint8_t* bytes, size_t size,
+                                   uint32_t index)
+{
+    if (index >= facts.videoCodeCount) {
+        const KaEdidVideoCode none = {0, 0};
+        return none;
+    }
+    if (facts.videoBlockCount == kListNotKept) {
+        return videoCodeAt(bytes, size, index);
+    }
+    uint32_t remaining = index;
+    for (uint8_t k = 0; k < facts.videoBlockCount; ++k) {
+        const uint32_t codes = facts.videoCodesInBlock[k];
+        if (remaining >= codes) {
+            remaining -= codes;
+            continue;
+        }
+        const DataBlock b = ctaDataBlockAt(bytes + facts.videoBlocks[k]);
+        if (codes == b.size - 1) {
+            return videoCodeOf(b.bytes[1 + remaining]); // no reserved code in between
+        }
+        for (size_t i = 1; i < b.size; ++i) {
+            if (isVideoCode(b.bytes[i]) && remaining-- == 0) {
+                return videoCodeOf(b.bytes[i]);
+            }
+        }
+    }
+    const KaEdidVideoCode none = {0, 0};
+    return none;
+}
+
+inline KaEdidAudioFormat audioFormatAt(const ExtensionFacts& facts, const uint8_t* bytes,
+                                       size_t size, uint32_t index)
+{
+    if (index >= facts.audioFormatCount) {
+        const KaEdidAudioFormat none = {};
+        return none;
+    }
+    if (facts.audioBlockCount == kListNotKept) {
+        return audioFormatAt(bytes, size, index);
+    }
+    uint32_t remaining = index;
+    for (uint8_t k = 0; k < facts.audioBlockCount; ++k) {
+        const DataBlock b = ctaDataBlockAt(bytes + facts.audioBlocks[k]);
+        const size_t formats = sadCount(b);
+        if (remaining < formats) {
+            return audioFormatOf(b.bytes + 1 + remaining * kSadSize);
+        }
+        remaining -= static_cast<uint32_t>(formats);
+    }
+    const KaEdidAudioFormat none = {};
+    return none;
+}
 
 } // namespace edid_extensions
 

@@ -1,7 +1,7 @@
-// KaEdidExtensionFacts: one walk over an EDID's extension blocks that gathers
-// what every extension function answers, and the answers read back from it.
-// The same block tests and reads as the one-question walks, so the answers
-// are the same.
+// KaEdidExtensionFacts: one walk over an EDID's extension blocks (CTA and
+// DisplayID data blocks together) that gathers what every extension function
+// answers, with the same block tests as the one-question walks, so the
+// answers are the same.
 #include "edid/EdidDataBlocks.h"
 #include "edid/EdidExtensionBlocks.h"
 #include "edid/EdidExtensionFacts.h"
@@ -69,102 +69,16 @@ struct CtaGatherer {
 void gatherExtensionFacts(const uint8_t* bytes, size_t size, ExtensionFacts& facts)
 {
     facts = ExtensionFacts();
-    forEachCtaDataBlock(bytes, size, CtaGatherer{bytes, facts});
-    forEachDisplayIdDataBlock(bytes, size, [&](uint8_t version, const DataBlock& d) {
-        if (!isTileBlock(version, d)) {
-            return false;
+    CtaGatherer cta{bytes, facts};
+    // The first tile block; the walk goes on for the CTA blocks after it.
+    auto displayId = [&](uint8_t version, const DataBlock& d) {
+        if (facts.tile == 0 && isTileBlock(version, d)) {
+            facts.tile = static_cast<uint16_t>(d.bytes - bytes);
+            facts.tileVersion = version;
         }
-        facts.tile = static_cast<uint16_t>(d.bytes - bytes);
-        facts.tileVersion = version;
-        return true;
-    });
-}
-
-uint32_t colorimetry(const ExtensionFacts& facts, const uint8_t* bytes)
-{
-    return facts.colorimetry == 0 ? 0 : colorimetryOf(ctaDataBlockAt(bytes + facts.colorimetry));
-}
-
-uint32_t speakerAllocation(const ExtensionFacts& facts, const uint8_t* bytes)
-{
-    return facts.speakerAllocation == 0
-               ? 0
-               : speakerAllocationOf(ctaDataBlockAt(bytes + facts.speakerAllocation));
-}
-
-KaEdidHdmi hdmi(const ExtensionFacts& facts, const uint8_t* bytes)
-{
-    KaEdidHdmi result = {};
-    if (facts.hdmi != 0) {
-        readHdmi(ctaDataBlockAt(bytes + facts.hdmi), result);
-    }
-    if (facts.hdmiForum != 0) {
-        readHdmiForum(ctaDataBlockAt(bytes + facts.hdmiForum), result);
-    }
-    return result;
-}
-
-KaEdidTile tile(const ExtensionFacts& facts, const uint8_t* bytes)
-{
-    if (facts.tile == 0) {
-        const KaEdidTile none = {};
-        return none;
-    }
-    return parseTile(facts.tileVersion, bytes + facts.tile + kDisplayIdBlockHeader);
-}
-
-KaEdidVideoCode videoCodeAt(const ExtensionFacts& facts, const uint8_t* bytes, size_t size,
-                            uint32_t index)
-{
-    if (index >= facts.videoCodeCount) {
-        const KaEdidVideoCode none = {0, 0};
-        return none;
-    }
-    if (facts.videoBlockCount == kListNotKept) {
-        return videoCodeAt(bytes, size, index);
-    }
-    uint32_t remaining = index;
-    for (uint8_t k = 0; k < facts.videoBlockCount; ++k) {
-        const uint32_t codes = facts.videoCodesInBlock[k];
-        if (remaining >= codes) {
-            remaining -= codes;
-            continue;
-        }
-        const DataBlock b = ctaDataBlockAt(bytes + facts.videoBlocks[k]);
-        if (codes == b.size - 1) {
-            return videoCodeOf(b.bytes[1 + remaining]); // no reserved code in between
-        }
-        for (size_t i = 1; i < b.size; ++i) {
-            if (isVideoCode(b.bytes[i]) && remaining-- == 0) {
-                return videoCodeOf(b.bytes[i]);
-            }
-        }
-    }
-    const KaEdidVideoCode none = {0, 0};
-    return none;
-}
-
-KaEdidAudioFormat audioFormatAt(const ExtensionFacts& facts, const uint8_t* bytes, size_t size,
-                                uint32_t index)
-{
-    if (index >= facts.audioFormatCount) {
-        const KaEdidAudioFormat none = {};
-        return none;
-    }
-    if (facts.audioBlockCount == kListNotKept) {
-        return audioFormatAt(bytes, size, index);
-    }
-    uint32_t remaining = index;
-    for (uint8_t k = 0; k < facts.audioBlockCount; ++k) {
-        const DataBlock b = ctaDataBlockAt(bytes + facts.audioBlocks[k]);
-        const size_t formats = sadCount(b);
-        if (remaining < formats) {
-            return audioFormatOf(b.bytes + 1 + remaining * kSadSize);
-        }
-        remaining -= static_cast<uint32_t>(formats);
-    }
-    const KaEdidAudioFormat none = {};
-    return none;
+        return false;
+    };
+    forEachDataBlock(bytes, size, cta, displayId);
 }
 
 } // namespace edid_extensions
