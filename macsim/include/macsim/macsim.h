@@ -22,10 +22,14 @@
 namespace macsim {
 
 // A property-list value: null, bool, integer, real, string, data, array,
-// dictionary (string keys, insertion order), or a file URL (a path). A
-// dictionary of more than a few keys keeps a hash index beside its entries,
-// so finding or setting a key takes constant time and a reader that sets N
-// keys takes time linear in N.
+// dictionary (string keys, insertion order), or a file URL (a path). A value
+// is 16 bytes: its type and either its number or one pointer to its text,
+// bytes, items or entries, which are made only when not empty (a moved-from
+// value keeps its type and is empty). A dictionary of more than a few keys
+// keeps a hash index of its entries' positions beside them, so finding or
+// setting a key takes constant time and a reader that sets N keys takes time
+// linear in N. The accessors of one type answer an empty text, bytes, items
+// or entries for a value of any other type.
 class Value {
 public:
     enum class Type { Null, Bool, Integer, Real, String, Data, Array, Dict, Url };
@@ -34,20 +38,34 @@ public:
     Value() = default;
     Value(std::nullptr_t) {}
     Value(const Value& other);
-    Value(Value&& other) noexcept = default;
+    Value(Value&& other) noexcept : m_type(other.m_type), m_u(other.m_u)
+    {
+        if (other.onHeap())
+            other.m_u.ptr = nullptr;
+    }
     Value& operator=(const Value& other);
-    Value& operator=(Value&& other) noexcept = default;
-    ~Value() = default;
-    Value(bool b) : m_type(Type::Bool), m_int(b ? 1 : 0) {}
-    Value(int i) : m_type(Type::Integer), m_int(i) {}
-    Value(unsigned int i) : m_type(Type::Integer), m_int(i) {}
-    Value(long i) : m_type(Type::Integer), m_int(i) {}
-    Value(unsigned long i) : m_type(Type::Integer), m_int(static_cast<int64_t>(i)) {}
-    Value(long long i) : m_type(Type::Integer), m_int(i) {}
-    Value(unsigned long long i) : m_type(Type::Integer), m_int(static_cast<int64_t>(i)) {}
-    Value(double d) : m_type(Type::Real), m_real(d) {}
-    Value(const char* s) : m_type(Type::String), m_text(s ? s : "") {}
-    Value(std::string s) : m_type(Type::String), m_text(std::move(s)) {}
+    // The other value may lie inside this one (an item, an entry's value).
+    Value& operator=(Value&& other) noexcept
+    {
+        Value taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+    ~Value()
+    {
+        if (onHeap() && m_u.ptr != nullptr)
+            release();
+    }
+    Value(bool b) : m_type(Type::Bool) { m_u.i = b ? 1 : 0; }
+    Value(int i) : m_type(Type::Integer) { m_u.i = i; }
+    Value(unsigned int i) : m_type(Type::Integer) { m_u.i = i; }
+    Value(long i) : m_type(Type::Integer) { m_u.i = i; }
+    Value(unsigned long i) : m_type(Type::Integer) { m_u.i = static_cast<int64_t>(i); }
+    Value(long long i) : m_type(Type::Integer) { m_u.i = i; }
+    Value(unsigned long long i) : m_type(Type::Integer) { m_u.i = static_cast<int64_t>(i); }
+    Value(double d) : m_type(Type::Real) { m_u.r = d; }
+    Value(const char* s);
+    Value(std::string s);
 
     static Value null() { return Value(); }
     static Value integer(int64_t i) { return Value(static_cast<long long>(i)); }
@@ -55,8 +73,11 @@ public:
     static Value string(std::string s) { return Value(std::move(s)); }
     static Value data(std::vector<uint8_t> bytes);
     static Value url(std::string path);
+    // The vector is taken over as it is (no copy when moved in).
     static Value array(std::vector<Value> items = {});
     static Value dict(std::initializer_list<Entry> entries);
+    // A key given twice keeps its first place and takes its last value, as
+    // set() does; without repeated keys the vector is taken over as it is.
     static Value dict(std::vector<Entry> entries = {});
 
     Type type() const { return m_type; }
@@ -71,43 +92,67 @@ public:
     bool isDict() const { return m_type == Type::Dict; }
     bool isUrl() const { return m_type == Type::Url; }
 
-    bool boolValue() const { return m_int != 0; }
-    int64_t intValue() const { return m_type == Type::Real ? static_cast<int64_t>(m_real) : m_int; }
-    double realValue() const { return m_type == Type::Real ? m_real : static_cast<double>(m_int); }
+    // A bool or an integer other than 0.
+    bool boolValue() const { return holdsInt() && m_u.i != 0; }
+    // A bool or an integer, a real truncated; 0 for the other types.
+    int64_t intValue() const
+    {
+        return m_type == Type::Real ? static_cast<int64_t>(m_u.r) : (holdsInt() ? m_u.i : 0);
+    }
+    double realValue() const
+    {
+        return m_type == Type::Real ? m_u.r : (holdsInt() ? static_cast<double>(m_u.i) : 0.0);
+    }
     // The text of a string, or the path of a URL.
-    const std::string& text() const { return m_text; }
-    const std::vector<uint8_t>& bytes() const { return m_bytes; }
-    const std::vector<Value>& items() const { return m_items; }
-    std::vector<Value>& items() { return m_items; }
-    const std::vector<Entry>& entries() const { return m_entries; }
+    const std::string& text() const;
+    const std::vector<uint8_t>& bytes() const;
+    const std::vector<Value>& items() const;
+    // An array's items to change; for any other type an empty vector whose
+    // changes are dropped (the value stays as it is).
+    std::vector<Value>& items();
+    const std::vector<Entry>& entries() const;
 
     // Dictionary access; find() returns null when absent or not a dictionary.
     const Value* find(const std::string& key) const;
     Value* find(const std::string& key);
-    // Sets or replaces a key (turns a null value into a dictionary first).
+    // Sets or replaces a key (turns a null value into a dictionary first; a
+    // value of another type stays as it is, and the reference is to a value
+    // that is dropped).
     Value& set(const std::string& key, Value v);
+    Value& set(std::string&& key, Value v);
     bool erase(const std::string& key);
-    // Appends to an array (turns a null value into an array first).
+    // Appends to an array (turns a null value into an array first; other
+    // types as set()).
     Value& push(Value v);
     size_t size() const;
 
     bool operator==(const Value& other) const;
     bool operator!=(const Value& other) const { return !(*this == other); }
 
-private:
-    Type m_type = Type::Null;
-    int64_t m_int = 0;
-    double m_real = 0.0;
-    std::string m_text;
-    std::vector<uint8_t> m_bytes;
-    std::vector<Value> m_items;
-    std::vector<Entry> m_entries;
-    // Key to position in m_entries; made once a dictionary outgrows a short
-    // linear search, and kept in step with every change from then on.
-    using KeyIndex = std::unordered_map<std::string, size_t>;
-    std::unique_ptr<KeyIndex> m_index;
+    void swap(Value& other) noexcept
+    {
+        std::swap(m_type, other.m_type);
+        std::swap(m_u, other.m_u);
+    }
 
-    void indexEntries();
+private:
+    struct DictBody;
+
+    Type m_type = Type::Null;
+    // Bool and Integer: i; Real: r; the other types: ptr (null when empty) to
+    // a std::string (String, Url), std::vector<uint8_t> (Data),
+    // std::vector<Value> (Array) or DictBody (Dict).
+    union Payload {
+        int64_t i;
+        double r;
+        void* ptr;
+    } m_u{0};
+
+    bool holdsInt() const { return m_type == Type::Bool || m_type == Type::Integer; }
+    bool onHeap() const { return m_type >= Type::String; }
+    void release() noexcept;
+    DictBody* dictBody();
+    template <class Key> Value& setKey(Key&& key, Value v);
 };
 
 // A readable one-line rendering, for failure messages.

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace macsim {
@@ -23,6 +25,12 @@ namespace {
 
 // The magnitude of the most negative 64-bit number.
 const uint64_t kMostNegative = uint64_t(1) << 63;
+
+// Where a run of characters lies in the text.
+struct Span {
+    size_t start = 0;
+    size_t length = 0;
+};
 
 struct Parser {
     const std::string& text;
@@ -126,6 +134,9 @@ struct Parser {
             return true;
         }
         std::vector<uint8_t> bytes;
+        // At most one byte for two characters up to the '>'.
+        const size_t close = text.find('>', pos);
+        bytes.reserve(((close == std::string::npos ? text.size() : close) - pos) / 2);
         int high = -1;
         while (!atEnd() && text[pos] != '>') {
             char c = text[pos];
@@ -185,14 +196,25 @@ struct Parser {
             ++pos;
             while (!atEnd() && text[pos] >= '0' && text[pos] <= '9')
                 ++pos;
-            *out = Value(std::strtod(text.substr(start, pos - start).c_str(), nullptr));
+            // strtod reads exactly these characters from a terminated copy.
+            char buffer[64];
+            const size_t length = pos - start;
+            if (length < sizeof buffer) {
+                std::memcpy(buffer, text.data() + start, length);
+                buffer[length] = '\0';
+                *out = Value(std::strtod(buffer, nullptr));
+            } else {
+                *out = Value(std::strtod(text.substr(start, length).c_str(), nullptr));
+            }
             return true;
         }
         // Unsigned 64-bit values (ioreg prints 18446744073709551615) keep their bits.
-        std::string s = text.substr(digits, pos - digits);
-        if (s.size() > 20 || (s.size() == 20 && s > "18446744073709551615"))
+        const size_t count = pos - digits;
+        if (count > 20 || (count == 20 && text.compare(digits, 20, "18446744073709551615") > 0))
             return fail("number out of range");
-        uint64_t v = std::strtoull(s.c_str(), nullptr, 10);
+        uint64_t v = 0;
+        for (size_t i = digits; i < pos; ++i)
+            v = v * 10 + static_cast<uint64_t>(text[i] - '0');
         // A negative number has 64 signed bits: -18446744073709551615 is no
         // number ioreg prints (it would wrap to 1).
         if (negative && v > kMostNegative)
@@ -235,20 +257,44 @@ struct Parser {
         return fail("expected a value ({...}, (...), <hex>, number, \"string\", Yes or No)");
     }
 
+    // The items and entries of the arrays and dictionaries being read, by
+    // depth: a container is made once, at its exact size, when it closes.
+    // (Deeper reads may add levels, so a level is found by its depth again
+    // after each nested read, never held by reference across one.)
+    std::vector<std::vector<Value>> itemsAt;
+    std::vector<std::vector<Value::Entry>> entriesAt;
+
+    template <class T> static std::vector<T>& level(std::vector<std::vector<T>>& levels, int depth)
+    {
+        const size_t at = static_cast<size_t>(depth);
+        if (levels.size() <= at)
+            levels.resize(at + 1);
+        return levels[at];
+    }
+
+    template <class T> static std::vector<T> takeLevel(std::vector<T>& list)
+    {
+        std::vector<T> exact(std::make_move_iterator(list.begin()),
+                             std::make_move_iterator(list.end()));
+        list.clear();
+        return exact;
+    }
+
     bool parseArray(Value* out, int depth)
     {
         ++pos; // '('
-        *out = Value::array();
+        level(itemsAt, depth).clear();
         skipLayout();
         if (peek() == ')') {
             ++pos;
+            *out = Value::array();
             return true;
         }
         for (;;) {
             Value item;
             if (!parseValue(&item, depth))
                 return false;
-            out->push(std::move(item));
+            itemsAt[static_cast<size_t>(depth)].push_back(std::move(item));
             skipLayout();
             if (peek() == ',') {
                 ++pos;
@@ -257,34 +303,53 @@ struct Parser {
             }
             if (peek() == ')') {
                 ++pos;
+                *out = Value::array(takeLevel(itemsAt[static_cast<size_t>(depth)]));
                 return true;
             }
             return fail("expected ',' or ')' in an array");
         }
     }
 
-    // "key" = value; inside a one-line dictionary the separator is ',',
-    // inside a property block it is a line break.
-    bool parseEntry(Value* dict, int depth, std::string* lastKey = nullptr)
+    // The value after "key" =: on the same line, or data in hex-dump form on
+    // the lines below.
+    bool parseEntryValue(Value* v, int depth)
     {
-        std::string key;
-        if (!parseString(&key))
-            return false;
         skipSpaces();
         if (peek() != '=')
             return fail("expected '=' after a key");
         ++pos;
-        Value v;
         skipSpaces();
-        if (peek() == '\n' || peek() == '\r') {
-            if (!parseHexDumpValue(&v))
-                return false;
-        } else if (!parseValue(&v, depth)) {
+        if (peek() == '\n' || peek() == '\r')
+            return parseHexDumpValue(v);
+        return parseValue(v, depth);
+    }
+
+    // "key" = value of a dictionary being read at `depth`; inside a one-line
+    // dictionary the separator is ',', inside a property block it is a line
+    // break.
+    bool parseEntry(int depth)
+    {
+        std::string key;
+        if (!parseString(&key))
             return false;
-        }
-        if (lastKey)
-            *lastKey = key;
-        dict->set(key, std::move(v));
+        Value v;
+        if (!parseEntryValue(&v, depth))
+            return false;
+        entriesAt[static_cast<size_t>(depth)].emplace_back(std::move(key), std::move(v));
+        return true;
+    }
+
+    // A bare "key" = value line, set into dict; its key in *lastKey.
+    bool parseLine(Value* dict, std::string* lastKey)
+    {
+        std::string key;
+        if (!parseString(&key))
+            return false;
+        Value v;
+        if (!parseEntryValue(&v, 1))
+            return false;
+        *lastKey = key;
+        dict->set(std::move(key), std::move(v));
         return true;
     }
 
@@ -321,16 +386,18 @@ struct Parser {
         if (depth > detail::kMaxNestingDepth)
             return fail("nesting too deep");
         ++pos; // '{'
-        *out = Value::dict();
+        level(entriesAt, depth).clear();
         for (;;) {
             skipLayout();
             if (peek() == '}') {
                 ++pos;
+                // A key given twice keeps its first place and its last value.
+                *out = Value::dict(takeLevel(entriesAt[static_cast<size_t>(depth)]));
                 return true;
             }
             if (atEnd())
                 return fail("unterminated dictionary (missing '}')");
-            if (!parseEntry(out, depth))
+            if (!parseEntry(depth))
                 return false;
             skipSpaces();
             if (peek() == ',') {
@@ -347,63 +414,62 @@ struct Parser {
     }
 
     // "+-o Name  <class Class, id 0x..., ...>"; with -i the class is the whole
-    // chain, "IORegistryEntry:IOService:IODisplayConnect".
-    bool parseNodeLine(size_t column, Value* node)
+    // chain, "IORegistryEntry:IOService:IODisplayConnect". The name and the
+    // class go to node, the name's place in the text to *name.
+    bool parseNodeLine(Service* node, Span* name)
     {
         pos += 3;
         skipSpaces();
         size_t end = text.find('\n', pos);
-        std::string line =
-            text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::string name = line, cls;
-        size_t lt = line.find("<class ");
-        if (lt != std::string::npos) {
-            name = line.substr(0, lt);
-            size_t stop = line.find_first_of(",>", lt + 7);
-            cls = line.substr(lt + 7,
-                              stop == std::string::npos ? std::string::npos : stop - (lt + 7));
+        const size_t next = end == std::string::npos ? text.size() : end;
+        end = next;
+        if (end > pos && text[end - 1] == '\r')
+            --end;
+        const std::string_view line(text.data() + pos, end - pos);
+        size_t nameEnd = line.size();
+        std::string_view cls;
+        const size_t lt = line.find("<class ");
+        if (lt != std::string_view::npos) {
+            nameEnd = lt;
+            const size_t stop = line.find_first_of(",>", lt + 7);
+            cls = line.substr(lt + 7, stop == std::string_view::npos ? std::string_view::npos
+                                                                     : stop - (lt + 7));
         }
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
-            name.pop_back();
-        if (name.empty())
+        while (nameEnd > 0 && (line[nameEnd - 1] == ' ' || line[nameEnd - 1] == '\t'))
+            --nameEnd;
+        if (nameEnd == 0)
             return fail("node line without a name");
-        Value superclasses = Value::array();
-        for (size_t colon = cls.find(':'); colon != std::string::npos; colon = cls.find(':')) {
-            superclasses.push(cls.substr(0, colon));
-            cls.erase(0, colon + 1);
+        *name = Span{pos, nameEnd};
+        node->name.assign(line.data(), nameEnd);
+        for (size_t colon = cls.find(':'); colon != std::string_view::npos;
+             colon = cls.find(':')) {
+            node->superclasses.emplace_back(cls.data(), colon);
+            cls.remove_prefix(colon + 1);
         }
-        *node = Value::dict({{"Name", name},
-                             {"Class", cls},
-                             {"Superclasses", superclasses},
-                             {"Depth", static_cast<long long>(column / 2)},
-                             {"Path", ""},
-                             {"Properties", Value::dict()}});
-        pos = end == std::string::npos ? text.size() : end;
+        node->className.assign(cls.data(), cls.size());
+        pos = next;
         return true;
-    }
-
-    static Value bareNode()
-    {
-        return Value::dict({{"Name", ""},
-                            {"Class", ""},
-                            {"Superclasses", Value::array()},
-                            {"Depth", 0},
-                            {"Path", ""},
-                            {"Properties", Value::dict()}});
     }
 
     // The registry path of a node: its names from the top of the dump. A dump
     // of the whole registry starts at "Root" and its platform device, which
     // the IOService plane's paths leave out.
-    static std::string pathOf(const std::vector<std::string>& names)
+    std::string pathOf(const std::vector<Span>& parts) const
     {
-        size_t skip = !names.empty() && names[0] == "Root" ? 2 : 0;
-        std::string path = "IOService:";
-        for (size_t i = skip; i < names.size(); ++i)
-            path += "/" + names[i];
-        return names.size() <= skip ? "IOService:/" : path;
+        const bool root = !parts.empty() && parts[0].length == 4 &&
+                          text.compare(parts[0].start, 4, "Root") == 0;
+        const size_t skip = root ? 2 : 0;
+        if (parts.size() <= skip)
+            return "IOService:/";
+        size_t length = 10;
+        for (size_t i = skip; i < parts.size(); ++i)
+            length += 1 + parts[i].length;
+        std::string path;
+        path.reserve(length);
+        path += "IOService:";
+        for (size_t i = skip; i < parts.size(); ++i)
+            path.append(1, '/').append(text, parts[i].start, parts[i].length);
+        return path;
     }
 
     // Whether a value just read is a number whose last digit is the text's
@@ -426,22 +492,31 @@ struct Parser {
         return true;
     }
 
+    // The nodes read and not yet handed on, in the dump's order, each with
+    // its depth in the tree. A node of the tree has a name; the nodes of bare
+    // properties (grep output, a lone block) have none, and no path.
+    std::vector<Service> nodes;
+    std::vector<size_t> depths;
+    std::vector<Span> names; // where the names by depth lie, for paths
+    size_t pathBytes = 0;    // of the paths made so far
+
     // With a sink, each node of the tree goes to it as soon as the next node
-    // line starts (and the last one at the end), without its "Path": the sink
+    // line starts (and the last one at the end), without its path: the sink
     // asks for the path only for the nodes it keeps, so no node's path, nor
     // the node, is held longer. A sink answering false stops the reading
-    // with `error` set.
-    using NodeSink = std::function<bool(Value&& node, const std::function<std::string()>& path)>;
+    // with `error` set. Without a sink every node is kept in `nodes`, with
+    // its path.
+    using NodeSink = std::function<bool(Service&& node, const std::function<std::string()>& path)>;
     const NodeSink* sink = nullptr;
     size_t delivered = 0; // nodes handed to the sink
 
     // Hands the nodes read so far to the sink. Only a node of the tree (one
     // with a name) can be pending with others before it; bare property nodes
     // have no path.
-    bool deliver(Value* out, const std::vector<std::string>& names)
+    bool deliver()
     {
-        for (Value& node : out->items()) {
-            const bool tree = !node.find("Name")->text().empty();
+        for (Service& node : nodes) {
+            const bool tree = !node.name.empty();
             const std::function<std::string()> path = [&] {
                 return tree ? pathOf(names) : std::string();
             };
@@ -449,21 +524,19 @@ struct Parser {
                 return false;
             ++delivered;
         }
-        out->items().clear();
+        nodes.clear();
+        depths.clear();
         return true;
     }
 
     // Reads the whole dump. `cutNote` (when non-null) lets a dump cut off at
     // its end keep the nodes read before the cut: the note says what was lost.
-    bool parseAll(Value* out, std::string* cutNote)
+    bool parseAll(std::string* cutNote)
     {
-        if (!parseNodes(out, cutNote))
+        if (!parseNodes(cutNote))
             return false;
-        return sink == nullptr || deliver(out, names);
+        return sink == nullptr || deliver();
     }
-
-    std::vector<std::string> names; // the names by depth, for paths
-    size_t pathBytes = 0;           // of the paths made so far
 
     // What the registry paths of a dump may add up to: a node's path repeats
     // its parents' names, and a hostile dump could make every one long.
@@ -474,10 +547,33 @@ struct Parser {
                std::to_string(pathBudget() >> 20) + " MiB (names far longer than ioreg's)";
     }
 
-    bool parseNodes(Value* out, std::string* cutNote)
+    void addBareNode()
     {
-        *out = Value::array();
+        nodes.emplace_back();
+        depths.push_back(0);
+    }
+
+    void dropLastNode()
+    {
+        nodes.pop_back();
+        depths.pop_back();
+    }
+
+    bool parseNodes(std::string* cutNote)
+    {
+        nodes.clear();
+        depths.clear();
         names.clear();
+        if (sink == nullptr) {
+            // Room for every node line at once, so the list is not moved as
+            // it grows.
+            size_t lines = 0;
+            for (size_t at = text.find("+-o"); at != std::string::npos;
+                 at = text.find("+-o", at + 3))
+                ++lines;
+            nodes.reserve(lines);
+            depths.reserve(lines);
+        }
         bool bareEntries = false;
         bool sawNodeLine = false;
         size_t baseColumn = 0;
@@ -492,39 +588,39 @@ struct Parser {
                     baseColumn = pos - lineStart;
                 sawNodeLine = true;
                 const size_t column = pos - lineStart;
-                Value node;
-                if (!parseNodeLine(column < baseColumn ? 0 : column - baseColumn, &node))
+                Service node;
+                Span name;
+                if (!parseNodeLine(&node, &name))
                     return false;
-                size_t depth = static_cast<size_t>(node.find("Depth")->intValue());
+                size_t depth = (column < baseColumn ? 0 : column - baseColumn) / 2;
                 if (depth > names.size())
                     depth = names.size(); // a guide column out of line: take it as a child
-                node.set("Depth", static_cast<long long>(depth));
-                if (sink != nullptr && !deliver(out, names))
+                if (sink != nullptr && !deliver())
                     return false;
                 names.resize(depth);
-                names.push_back(node.find("Name")->text());
+                names.push_back(name);
                 if (sink == nullptr) {
                     // Every node of the whole reading holds its path, which
                     // repeats its parents' names: their sum is held to a
                     // small multiple of the text.
-                    std::string path = pathOf(names);
-                    pathBytes += path.size();
+                    node.path = pathOf(names);
+                    pathBytes += node.path.size();
                     if (pathBytes > pathBudget())
                         return fail(pathBudgetError());
-                    node.set("Path", std::move(path));
                 }
-                out->push(std::move(node));
+                nodes.push_back(std::move(node));
+                depths.push_back(depth);
                 bareEntries = false;
                 continue;
             }
-            if (out->items().empty())
-                out->push(bareNode());
-            Value* props = out->items().back().find("Properties");
+            if (nodes.empty())
+                addBareNode();
+            Value* props = &nodes.back().properties;
             if (peek() == '{') {
                 if (bareEntries || props->size() > 0)
                     return fail("a second property block for one node");
                 if (!parseDict(props, 1, true))
-                    return cutAtEnd(out, cutNote, true, "its last node is left out");
+                    return cutAtEnd(cutNote, true, "its last node is left out");
                 continue;
             }
             if (peek() == '}' && !sawNodeLine && bareEntries &&
@@ -540,7 +636,8 @@ struct Parser {
                 if (!cutNote)
                     return fail("the dump starts inside a property block");
                 *cutNote = "the dump starts inside a property block; its first lines were skipped";
-                out->items().clear();
+                nodes.clear();
+                depths.clear();
                 bareEntries = false;
                 ++pos;
                 continue;
@@ -551,21 +648,21 @@ struct Parser {
                 std::string key;
                 const size_t at = pos;
                 if (parseString(&key) && !sawNodeLine && props->find(key)) {
-                    out->push(bareNode());
-                    props = out->items().back().find("Properties");
+                    addBareNode();
+                    props = &nodes.back().properties;
                 }
                 pos = at;
                 error.clear();
                 bareEntries = true;
                 std::string setKey;
-                if (!parseEntry(props, 1, &setKey))
-                    return cutAtEnd(out, cutNote, false, "its last line is left out");
+                if (!parseLine(props, &setKey))
+                    return cutAtEnd(cutNote, false, "its last line is left out");
                 if (numberRunsToTheEnd(*props->find(setKey))) {
                     // "DisplayProductID" = 410 as the text's last characters,
                     // with no line end: the number may have gone on (4101).
                     props->erase(setKey);
                     fail("a number cut off at the end of the text");
-                    return cutAtEnd(out, cutNote, false, "its last line is left out");
+                    return cutAtEnd(cutNote, false, "its last line is left out");
                 }
                 skipSpaces();
                 if (!atEnd() && peek() != '\n' && peek() != '\r')
@@ -575,21 +672,20 @@ struct Parser {
             return fail(
                 "expected a node line (+-o), a property block ({) or a \"key\" = value line");
         }
-        if (out->items().empty() && delivered == 0)
+        if (nodes.empty() && delivered == 0)
             return fail("no ioreg node or property found");
         return true;
     }
 
     // After a failure: when the text simply ended inside a value and earlier
     // nodes were complete, keep those (dropping the cut one) and say so.
-    bool cutAtEnd(Value* out, std::string* cutNote, bool wholeNode, const std::string& what)
+    bool cutAtEnd(std::string* cutNote, bool wholeNode, const std::string& what)
     {
         if (!cutNote || !errorAtEnd())
             return false;
-        if (!out->items().empty() &&
-            (wholeNode || out->items().back().find("Properties")->size() == 0))
-            out->items().pop_back();
-        if (out->items().empty() && delivered == 0)
+        if (!nodes.empty() && (wholeNode || nodes.back().properties.size() == 0))
+            dropLastNode();
+        if (nodes.empty() && delivered == 0)
             return false;
         *cutNote = "the dump is cut off (" + error + "): " + what + ", the rest is read";
         error.clear();
@@ -707,67 +803,92 @@ bool hasPasteMarks(const std::string& text)
 
 } // namespace
 
-bool readIoregText(const std::string& text, Value* out, std::string* error, std::string* warning)
+namespace {
+
+// Runs read(parser) over the text, its paste marks blanked out first when it
+// has any; errors as the readers give them.
+template <class Read>
+bool readText(const std::string& text, std::string* error, std::string* warning, const Read& read)
 {
     std::string clean;
     const bool marked = hasPasteMarks(text);
     if (marked)
         clean = withoutPasteMarks(text);
     Parser p(marked ? clean : text);
-    Value result;
     std::string cut;
-    if (!p.parseAll(&result, warning ? &cut : nullptr)) {
+    if (!read(p, warning ? &cut : nullptr)) {
         if (error)
             *error = (p.errorAtEnd() ? "the dump is cut off: " : "") + p.error;
         return false;
     }
     if (warning)
         *warning = cut;
-    if (out)
-        *out = std::move(result);
     return true;
+}
+
+// One node as the value readIoregText gives, its parts moved in.
+Value nodeValue(Service&& node, size_t depth)
+{
+    std::vector<Value> superclasses;
+    superclasses.reserve(node.superclasses.size());
+    for (std::string& c : node.superclasses)
+        superclasses.emplace_back(std::move(c));
+    std::vector<Value::Entry> entries;
+    entries.reserve(6);
+    entries.emplace_back("Name", std::move(node.name));
+    entries.emplace_back("Class", std::move(node.className));
+    entries.emplace_back("Superclasses", Value::array(std::move(superclasses)));
+    entries.emplace_back("Depth", static_cast<long long>(depth));
+    entries.emplace_back("Path", std::move(node.path));
+    entries.emplace_back("Properties", std::move(node.properties));
+    return Value::dict(std::move(entries));
+}
+
+} // namespace
+
+bool readIoregText(const std::string& text, Value* out, std::string* error, std::string* warning)
+{
+    Value result;
+    const bool ok = readText(text, error, warning, [&](Parser& p, std::string* cutNote) {
+        if (!p.parseAll(cutNote))
+            return false;
+        std::vector<Value> list;
+        list.reserve(p.nodes.size());
+        for (size_t i = 0; i < p.nodes.size(); ++i)
+            list.push_back(nodeValue(std::move(p.nodes[i]), p.depths[i]));
+        result = Value::array(std::move(list));
+        return true;
+    });
+    if (ok && out)
+        *out = std::move(result);
+    return ok;
 }
 
 bool readIoregServices(const std::string& text, const std::function<bool(const Service&)>& wanted,
                        std::vector<Service>* out, std::string* error, std::string* warning)
 {
-    std::string clean;
-    const bool marked = hasPasteMarks(text);
-    if (marked)
-        clean = withoutPasteMarks(text);
-    Parser p(marked ? clean : text);
     std::vector<Service> services;
-    const Parser::NodeSink sink = [&](Value&& node, const std::function<std::string()>& path) {
-        Service s;
-        s.className = node.find("Class")->text();
-        for (const Value& c : node.find("Superclasses")->items())
-            s.superclasses.push_back(c.text());
-        s.name = node.find("Name")->text();
-        s.properties = std::move(*node.find("Properties"));
-        if (!wanted(s))
+    const bool ok = readText(text, error, warning, [&](Parser& p, std::string* cutNote) {
+        const Parser::NodeSink sink = [&](Service&& node,
+                                          const std::function<std::string()>& path) {
+            if (!wanted(node))
+                return true;
+            Service s = std::move(node);
+            s.path = path();
+            p.pathBytes += s.path.size();
+            if (p.pathBytes > p.pathBudget()) {
+                p.fail(p.pathBudgetError());
+                return false;
+            }
+            services.push_back(std::move(s));
             return true;
-        s.path = path();
-        p.pathBytes += s.path.size();
-        if (p.pathBytes > p.pathBudget()) {
-            p.fail(p.pathBudgetError());
-            return false;
-        }
-        services.push_back(std::move(s));
-        return true;
-    };
-    p.sink = &sink;
-    Value pending;
-    std::string cut;
-    if (!p.parseAll(&pending, warning ? &cut : nullptr)) {
-        if (error)
-            *error = (p.errorAtEnd() ? "the dump is cut off: " : "") + p.error;
-        return false;
-    }
-    if (warning)
-        *warning = cut;
-    if (out)
+        };
+        p.sink = &sink;
+        return p.parseAll(cutNote);
+    });
+    if (ok && out)
         *out = std::move(services);
-    return true;
+    return ok;
 }
 
 bool parseIoregText(const std::string& text, Value* out, std::string* error)
@@ -816,16 +937,17 @@ Service serviceFromIoregNode(Value&& node)
 
 bool servicesFromIoreg(const std::string& text, std::vector<Service>* out, std::string* error)
 {
-    Value nodes;
-    if (!parseIoregText(text, &nodes, error))
-        return false;
+    // The parser's nodes are the services already: taken over, not copied.
     std::vector<Service> services;
-    services.reserve(nodes.items().size());
-    for (Value& n : nodes.items())
-        services.push_back(serviceFromIoregNode(std::move(n)));
-    if (out)
+    const bool ok = readText(text, error, nullptr, [&](Parser& p, std::string* cutNote) {
+        if (!p.parseAll(cutNote))
+            return false;
+        services = std::move(p.nodes);
+        return true;
+    });
+    if (ok && out)
         *out = std::move(services);
-    return true;
+    return ok;
 }
 
 } // namespace macsim
