@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,59 @@
 #include <vector>
 
 namespace macsim {
+
+// A dictionary key: an immutable text that its copies share (a copy takes a
+// reference, not the characters), so the many dictionaries of a dump that
+// repeat a key hold its text once. It reads as the std::string it holds.
+class Key {
+public:
+    Key() = default;
+    Key(const char* s);
+    Key(const std::string& s);
+    Key(std::string&& s);
+    Key(const Key& other) noexcept;
+    Key(Key&& other) noexcept : m_rep(other.m_rep) { other.m_rep = nullptr; }
+    Key& operator=(const Key& other) noexcept;
+    Key& operator=(Key&& other) noexcept;
+    ~Key();
+
+    const std::string& str() const { return m_rep != nullptr ? m_rep->text : noText(); }
+    operator const std::string&() const { return str(); }
+    const char* c_str() const { return str().c_str(); }
+    size_t size() const { return str().size(); }
+    bool empty() const { return m_rep == nullptr; }
+    // Whether both are copies of one key (then their texts are equal).
+    bool sharedWith(const Key& other) const { return m_rep == other.m_rep; }
+
+private:
+    struct Rep {
+        explicit Rep(std::string s) : text(std::move(s)) {}
+        std::atomic<uint32_t> refs{1};
+        const std::string text;
+    };
+    static const std::string& noText();
+    Rep* m_rep = nullptr; // null: the empty key (no key of text is empty)
+};
+
+inline bool operator==(const Key& a, const Key& b)
+{
+    return a.sharedWith(b) || a.str() == b.str();
+}
+inline bool operator==(const Key& a, const std::string& b) { return a.str() == b; }
+inline bool operator==(const std::string& a, const Key& b) { return a == b.str(); }
+inline bool operator==(const Key& a, const char* b) { return a.str() == b; }
+inline bool operator==(const char* a, const Key& b) { return a == b.str(); }
+inline bool operator!=(const Key& a, const Key& b) { return !(a == b); }
+inline bool operator!=(const Key& a, const std::string& b) { return !(a == b); }
+inline bool operator!=(const std::string& a, const Key& b) { return !(a == b); }
+inline bool operator!=(const Key& a, const char* b) { return !(a == b); }
+inline bool operator!=(const char* a, const Key& b) { return !(a == b); }
+inline bool operator<(const Key& a, const Key& b) { return a.str() < b.str(); }
+inline std::string operator+(const std::string& a, const Key& b) { return a + b.str(); }
+inline std::string operator+(const Key& a, const std::string& b) { return a.str() + b; }
+inline std::string operator+(const char* a, const Key& b) { return a + b.str(); }
+inline std::string operator+(const Key& a, const char* b) { return a.str() + b; }
+std::ostream& operator<<(std::ostream& out, const Key& key);
 
 // A property-list value: null, bool, integer, real, string, data, array,
 // dictionary (string keys, insertion order), or a file URL (a path). A value
@@ -33,7 +88,7 @@ namespace macsim {
 class Value {
 public:
     enum class Type { Null, Bool, Integer, Real, String, Data, Array, Dict, Url };
-    using Entry = std::pair<std::string, Value>;
+    using Entry = std::pair<Key, Value>;
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -120,6 +175,8 @@ public:
     // that is dropped).
     Value& set(const std::string& key, Value v);
     Value& set(std::string&& key, Value v);
+    Value& set(const char* key, Value v);
+    Value& set(const Key& key, Value v);
     bool erase(const std::string& key);
     // Appends to an array (turns a null value into an array first; other
     // types as set()).
@@ -152,7 +209,7 @@ private:
     bool onHeap() const { return m_type >= Type::String; }
     void release() noexcept;
     DictBody* dictBody();
-    template <class Key> Value& setKey(Key&& key, Value v);
+    template <class K> Value& setKey(K&& key, Value v);
 };
 
 // A readable one-line rendering, for failure messages.

@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace macsim {
@@ -244,12 +245,12 @@ struct Parser {
         }
         if (c == '-' || (c >= '0' && c <= '9'))
             return parseNumber(out);
-        if (text.compare(pos, 3, "Yes") == 0) {
+        if (c == 'Y' && text.compare(pos, 3, "Yes") == 0) {
             pos += 3;
             *out = Value(true);
             return true;
         }
-        if (text.compare(pos, 2, "No") == 0) {
+        if (c == 'N' && text.compare(pos, 2, "No") == 0) {
             pos += 2;
             *out = Value(false);
             return true;
@@ -310,6 +311,44 @@ struct Parser {
         }
     }
 
+    // The keys read so far, each text once: the dictionaries of a dump
+    // repeat a few hundred keys many times, and they share them. Past
+    // kKeepKeys distinct keys the others are made one by one.
+    static const size_t kKeepKeys = 4096;
+    std::unordered_map<std::string_view, Key> keys;
+    std::string keyText;
+
+    Key keyFor(std::string_view text)
+    {
+        auto at = keys.find(text);
+        if (at != keys.end())
+            return at->second;
+        Key key{std::string(text)};
+        if (keys.size() < kKeepKeys)
+            keys.emplace(std::string_view(key.str()), key);
+        return key;
+    }
+
+    // A quoted key: most have no escape and are looked up as they stand.
+    bool parseKey(Key* out)
+    {
+        if (peek() == '"') {
+            size_t end = pos + 1;
+            while (end < text.size() && text[end] != '"' && text[end] != '\\' &&
+                   text[end] != '\n')
+                ++end;
+            if (end < text.size() && text[end] == '"') {
+                *out = keyFor(std::string_view(text.data() + pos + 1, end - pos - 1));
+                pos = end + 1;
+                return true;
+            }
+        }
+        if (!parseString(&keyText))
+            return false;
+        *out = keyFor(keyText);
+        return true;
+    }
+
     // The value after "key" =: on the same line, or data in hex-dump form on
     // the lines below.
     bool parseEntryValue(Value* v, int depth)
@@ -329,8 +368,8 @@ struct Parser {
     // break.
     bool parseEntry(int depth)
     {
-        std::string key;
-        if (!parseString(&key))
+        Key key;
+        if (!parseKey(&key))
             return false;
         Value v;
         if (!parseEntryValue(&v, depth))
@@ -583,7 +622,7 @@ struct Parser {
                 break;
             size_t lineStart = text.rfind('\n', pos);
             lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-            if (text.compare(pos, 3, "+-o") == 0) {
+            if (text[pos] == '+' && text.compare(pos, 3, "+-o") == 0) {
                 if (!sawNodeLine)
                     baseColumn = pos - lineStart;
                 sawNodeLine = true;
@@ -710,6 +749,15 @@ template <class Visit> void eachLine(const std::string& text, const Visit& visit
     }
 }
 
+// Whether the text holds the start of an EDID ("00ffffffffffff00"). memmem,
+// not a search by first character: '0' is among the commonest characters of
+// a dump.
+bool hasEdidStart(const std::string& text)
+{
+    static const char kStart[] = "00ffffffffffff00";
+    return ::memmem(text.data(), text.size(), kStart, sizeof kStart - 1) != nullptr;
+}
+
 // grep prints "--" between the groups of lines it shows with context.
 bool isGrepSeparator(const std::string& text, size_t first, size_t end)
 {
@@ -723,7 +771,7 @@ bool isGrepSeparator(const std::string& text, size_t first, size_t end)
 std::string withBareEdidLines(std::string text)
 {
     // Most dumps have no such line: the text is kept, not copied.
-    if (text.find("00ffffffffffff00") == std::string::npos)
+    if (!hasEdidStart(text))
         return text;
     std::string out;
     eachLine(text, [&](size_t start, size_t end, size_t first) {
@@ -790,7 +838,7 @@ std::string withoutPasteMarks(const std::string& text)
 // without a copy.
 bool hasPasteMarks(const std::string& text)
 {
-    if (text.find("00ffffffffffff00") != std::string::npos)
+    if (hasEdidStart(text))
         return true;
     bool marked = false;
     eachLine(text, [&](size_t, size_t end, size_t first) {

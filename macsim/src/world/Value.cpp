@@ -2,7 +2,9 @@
 // (its conversion to and from CF objects: frameworks/CFFromValue.cpp).
 #include "world/State.h"
 
+#include <atomic>
 #include <cstdio>
+#include <ostream>
 #include <functional>
 
 namespace macsim {
@@ -24,6 +26,60 @@ size_t hashKey(const std::string& key)
 }
 
 } // namespace
+
+Key::Key(const char* s)
+{
+    if (s != nullptr && *s != '\0')
+        m_rep = new Rep(s);
+}
+
+Key::Key(const std::string& s)
+{
+    if (!s.empty())
+        m_rep = new Rep(s);
+}
+
+Key::Key(std::string&& s)
+{
+    if (!s.empty())
+        m_rep = new Rep(std::move(s));
+}
+
+Key::Key(const Key& other) noexcept : m_rep(other.m_rep)
+{
+    if (m_rep != nullptr)
+        m_rep->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+Key& Key::operator=(const Key& other) noexcept
+{
+    Key copy(other);
+    std::swap(m_rep, copy.m_rep);
+    return *this;
+}
+
+Key& Key::operator=(Key&& other) noexcept
+{
+    Key taken(std::move(other));
+    std::swap(m_rep, taken.m_rep);
+    return *this;
+}
+
+Key::~Key()
+{
+    if (m_rep != nullptr && m_rep->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete m_rep;
+}
+
+const std::string& Key::noText()
+{
+    return emptyText();
+}
+
+std::ostream& operator<<(std::ostream& out, const Key& key)
+{
+    return out << key.str();
+}
 
 // A dictionary's entries and, beyond kLinearKeys of them, an open-addressing
 // table of their positions (position + 1; 0 marks a free slot), kept at most
@@ -284,7 +340,7 @@ Value* Value::find(const std::string& key)
     return const_cast<Value*>(static_cast<const Value*>(this)->find(key));
 }
 
-template <class Key> Value& Value::setKey(Key&& key, Value v)
+template <class K> Value& Value::setKey(K&& key, Value v)
 {
     if (m_type == Type::Null)
         m_type = Type::Dict;
@@ -300,7 +356,7 @@ template <class Key> Value& Value::setKey(Key&& key, Value v)
         body->entries[at].second = std::move(v);
         return body->entries[at].second;
     }
-    body->entries.emplace_back(std::forward<Key>(key), std::move(v));
+    body->entries.emplace_back(std::forward<K>(key), std::move(v));
     body->indexLast();
     return body->entries.back().second;
 }
@@ -313,6 +369,16 @@ Value& Value::set(const std::string& key, Value v)
 Value& Value::set(std::string&& key, Value v)
 {
     return setKey(std::move(key), std::move(v));
+}
+
+Value& Value::set(const char* key, Value v)
+{
+    return setKey(std::string(key != nullptr ? key : ""), std::move(v));
+}
+
+Value& Value::set(const Key& key, Value v)
+{
+    return setKey(key, std::move(v));
 }
 
 bool Value::erase(const std::string& key)
