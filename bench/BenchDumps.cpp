@@ -2,8 +2,11 @@
 // Apple Silicon dump (three AppleCLCD2 services of about 100 KB each), a
 // synthetic dump of those real nodes at 1 and 8 MiB read and enumerated, and
 // the ioreg text reader over 60 MiB of non-display nodes against a floor that
-// only finds the lines. The reader's peak memory is measured in a process of
-// its own (--read-dump), since a process's high-water mark cannot be reset.
+// only finds the lines: every node kept (servicesFromIoreg), and as `--world`
+// and `karvo2 import` read a dump (worldFromDumps, which keeps only the
+// display services). The reader's peak memory is measured in a process of
+// its own (--read-dump, --read-dump-as-tool), since a process's high-water
+// mark cannot be reset.
 #include <benchmark/benchmark.h>
 #include <macsim/dumps.h>
 #include <macsim/macsim.h>
@@ -202,6 +205,25 @@ void IoregRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The same text read as `--world` and `karvo2 import` read a dump: node by
+// node, keeping only the display services (none here, so the reading ends
+// with "no display in the dump").
+void IoregReadAsTheTool(benchmark::State& state)
+{
+    const std::vector<macsim::DumpFile> files = {{"nondisplay.txt", largeNonDisplayDump()}};
+    for (auto _ : state) {
+        macsim::ImportReport report;
+        std::string error;
+        const bool built = macsim::worldFromDumps(files, &report, &error);
+        benchmark::DoNotOptimize(built);
+        if (built || error.find("no display") == std::string::npos) {
+            state.SkipWithError(built ? "the dump gives a world" : error.c_str());
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * files[0].text.size()));
+}
+
 // The floor: every line of the text found and its first byte looked at, as
 // any reader of lines must.
 void IoregReadFloor(benchmark::State& state)
@@ -232,6 +254,8 @@ const bool registered = [] {
         ->Arg(8)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ioreg_read.60mib", IoregRead)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ioreg_read.60mib.as_tool", IoregReadAsTheTool)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ioreg_read.60mib.floor", IoregReadFloor)
         ->Unit(benchmark::kMillisecond);
     return true;
@@ -247,8 +271,11 @@ long peakKilobytes()
 } // namespace
 
 // Reads one ioreg dump file in this process and prints, as JSON, its size,
-// the reading time and the peak resident memory before and after.
-int dumpReadReport(const char* path)
+// the reading time and the peak resident memory before and after: every node
+// kept (servicesFromIoreg), or with asTool as the tool reads a dump
+// (worldFromDumps: display services only; a dump without any gives no world,
+// which is no failure here).
+int dumpReadReport(const char* path, bool asTool)
 {
     std::string text;
     std::string error;
@@ -256,19 +283,31 @@ int dumpReadReport(const char* path)
         std::fprintf(stderr, "%s: %s\n", path, error.c_str());
         return 1;
     }
+    // The tool's reading takes the text in a DumpFile: moved there, not copied.
+    std::vector<macsim::DumpFile> files;
+    if (asTool)
+        files.push_back({path, std::move(text)});
+    const size_t bytes = asTool ? files[0].text.size() : text.size();
     const long before = peakKilobytes();
     std::vector<macsim::Service> services;
+    macsim::ImportReport report;
     const auto start = std::chrono::steady_clock::now();
-    const bool read = macsim::servicesFromIoreg(text, &services, &error);
+    bool read = false;
+    if (asTool)
+        read = macsim::worldFromDumps(files, &report, &error) ||
+               error.find("no display") != std::string::npos;
+    else
+        read = macsim::servicesFromIoreg(text, &services, &error);
     const auto stop = std::chrono::steady_clock::now();
     if (!read) {
         std::fprintf(stderr, "%s: %s\n", path, error.c_str());
         return 1;
     }
-    std::printf("{\"bytes\": %zu, \"services\": %zu, \"seconds\": %.6f, \"peak_kb_before\": %ld, "
-                "\"peak_kb\": %ld}\n",
-                text.size(), services.size(), std::chrono::duration<double>(stop - start).count(),
-                before, peakKilobytes());
+    std::printf("{\"reading\": \"%s\", \"bytes\": %zu, \"services\": %zu, \"seconds\": %.6f, "
+                "\"peak_kb_before\": %ld, \"peak_kb\": %ld}\n",
+                asTool ? "as_tool" : "every_node", bytes,
+                asTool ? report.world.services.size() : services.size(),
+                std::chrono::duration<double>(stop - start).count(), before, peakKilobytes());
     return 0;
 }
 

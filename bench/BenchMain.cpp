@@ -25,8 +25,8 @@ namespace kabench {
 
 int journalReport(); // BenchFindScreens.cpp
 
-int dumpReadReport(const char* path);         // BenchDumps.cpp
-bool writeDumpCorpus(const std::string& dir); // BenchDumps.cpp
+int dumpReadReport(const char* path, bool asTool); // BenchDumps.cpp
+bool writeDumpCorpus(const std::string& dir);      // BenchDumps.cpp
 
 std::string sharedDir()
 {
@@ -210,7 +210,9 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--write-edid-corpus") == 0 && i + 1 < argc)
             return kabench::writeEdidCorpus(argv[i + 1]) ? 0 : 1;
         if (std::strcmp(argv[i], "--read-dump") == 0 && i + 1 < argc)
-            return kabench::dumpReadReport(argv[i + 1]);
+            return kabench::dumpReadReport(argv[i + 1], false);
+        if (std::strcmp(argv[i], "--read-dump-as-tool") == 0 && i + 1 < argc)
+            return kabench::dumpReadReport(argv[i + 1], true);
         if (std::strcmp(argv[i], "--write-dump-corpus") == 0 && i + 1 < argc)
             return kabench::writeDumpCorpus(argv[i + 1]) ? 0 : 1;
         if (std::strcmp(argv[i], "--edid-corpus-origin") == 0) {

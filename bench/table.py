@@ -6,7 +6,9 @@ BENCH_JSON is Google Benchmark's JSON output (with repetitions, medians are
 used); TOOL_JSON is hyperfine's export of the whole-process runs (may be absent);
 MACHINE says where it ran, e.g. "8 of 15 cores, pinned to CPUs 0-7";
 DUMP_READ_JSON holds one line per fresh process that read the 60 MiB dump
-(ka_bench --read-dump).
+(ka_bench --read-dump: every node kept; --read-dump-as-tool: as the tool reads
+it). Their peak RSS is the process's whole high-water mark, the input text it
+holds included, and its ratio is over the input's size.
 """
 import json
 import os
@@ -163,24 +165,42 @@ if small and large:
                       fmt_time(large["ns"]), fmt_time(small["ns"]), "%.2fx" % ratio, "<= 10x",
                       "pass" if ratio <= 10 else "MISS"))
 reader, reader_floor = runs.get("ioreg_read.60mib"), runs.get("ioreg_read.60mib.floor")
+floor_mbs = reader_floor["bytes_per_second"] / 1e6 if reader_floor and reader_floor["bytes_per_second"] else None
 if reader and reader["bytes_per_second"]:
     mbs = reader["bytes_per_second"] / 1e6
-    floor_mbs = reader_floor["bytes_per_second"] / 1e6 if reader_floor and reader_floor["bytes_per_second"] else None
-    dump_rows.append(("ioreg text read, 60 MiB of non-display nodes", "%.0f MB/s" % mbs,
+    dump_rows.append(("ioreg text read, 60 MiB of non-display nodes (every node kept)", "%.0f MB/s" % mbs,
                       "%.0f MB/s floor" % floor_mbs if floor_mbs else "-",
                       "%.2fx of floor" % (mbs / floor_mbs) if floor_mbs else "-", ">= 150 MB/s",
                       "pass" if mbs >= 150 else "MISS"))
+as_tool = runs.get("ioreg_read.60mib.as_tool")
+if as_tool and as_tool["bytes_per_second"]:
+    mbs = as_tool["bytes_per_second"] / 1e6
+    dump_rows.append(("... read as --world and import read it (display services only)", "%.0f MB/s" % mbs,
+                      "%.0f MB/s floor" % floor_mbs if floor_mbs else "-",
+                      "%.2fx of floor" % (mbs / floor_mbs) if floor_mbs else "-", "-", "-"))
+elif "ioreg_read.60mib.as_tool" in errors:
+    dump_rows.append(("... read as --world and import read it", "-", "-", "-", "-",
+                      errors["ioreg_read.60mib.as_tool"]))
+# The peak RSS is the whole process's high-water mark, the input text it holds
+# (read from the file before the reading starts) included, over the input's
+# size; "before reading" is the high-water mark with the text already read.
 if dump_read_json and os.path.exists(dump_read_json):
     with open(dump_read_json) as f:
         reads = [json.loads(line) for line in f if line.strip()]
-    if reads:
-        best = min(reads, key=lambda r: r["peak_kb"])
+    for reading, label, goal in (("every_node", "peak RSS reading it, every node kept", 4),
+                                 ("as_tool", "... as --world and import read it", None)):
+        # Lines without "reading" come from readers that kept every node.
+        these = [r for r in reads if r.get("reading", "every_node") == reading]
+        if not these:
+            continue
+        best = min(these, key=lambda r: r["peak_kb"])
         ratio = best["peak_kb"] * 1024.0 / best["bytes"]
-        dump_rows.append(("peak RSS reading it (fresh process, best of %d)" % len(reads),
+        dump_rows.append(("%s (process peak incl. the input text / input; fresh process, best of %d)"
+                          % (label, len(these)),
                           "%.0f MiB" % (best["peak_kb"] / 1024.0),
                           "%.0f MiB input, %.0f MiB before reading" % (best["bytes"] / 1048576.0, best["peak_kb_before"] / 1024.0),
-                          "%.2fx input" % ratio, "<= 4x", "pass" if ratio <= 4 else "MISS"))
-
+                          "%.2fx input" % ratio, "<= %dx" % goal if goal else "-",
+                          ("pass" if ratio <= goal else "MISS") if goal else "-"))
 
 def print_table(headers, body):
     widths = [max(len(str(x)) for x in col) for col in zip(headers, *body)]

@@ -9,9 +9,9 @@
 #ifndef MACSIM_MACSIM_H
 #define MACSIM_MACSIM_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <atomic>
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
@@ -60,20 +60,62 @@ inline bool operator==(const Key& a, const Key& b)
 {
     return a.sharedWith(b) || a.str() == b.str();
 }
-inline bool operator==(const Key& a, const std::string& b) { return a.str() == b; }
-inline bool operator==(const std::string& a, const Key& b) { return a == b.str(); }
-inline bool operator==(const Key& a, const char* b) { return a.str() == b; }
-inline bool operator==(const char* a, const Key& b) { return a == b.str(); }
-inline bool operator!=(const Key& a, const Key& b) { return !(a == b); }
-inline bool operator!=(const Key& a, const std::string& b) { return !(a == b); }
-inline bool operator!=(const std::string& a, const Key& b) { return !(a == b); }
-inline bool operator!=(const Key& a, const char* b) { return !(a == b); }
-inline bool operator!=(const char* a, const Key& b) { return !(a == b); }
-inline bool operator<(const Key& a, const Key& b) { return a.str() < b.str(); }
-inline std::string operator+(const std::string& a, const Key& b) { return a + b.str(); }
-inline std::string operator+(const Key& a, const std::string& b) { return a.str() + b; }
-inline std::string operator+(const char* a, const Key& b) { return a + b.str(); }
-inline std::string operator+(const Key& a, const char* b) { return a.str() + b; }
+inline bool operator==(const Key& a, const std::string& b)
+{
+    return a.str() == b;
+}
+inline bool operator==(const std::string& a, const Key& b)
+{
+    return a == b.str();
+}
+inline bool operator==(const Key& a, const char* b)
+{
+    return a.str() == b;
+}
+inline bool operator==(const char* a, const Key& b)
+{
+    return a == b.str();
+}
+inline bool operator!=(const Key& a, const Key& b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const Key& a, const std::string& b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const std::string& a, const Key& b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const Key& a, const char* b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const char* a, const Key& b)
+{
+    return !(a == b);
+}
+inline bool operator<(const Key& a, const Key& b)
+{
+    return a.str() < b.str();
+}
+inline std::string operator+(const std::string& a, const Key& b)
+{
+    return a + b.str();
+}
+inline std::string operator+(const Key& a, const std::string& b)
+{
+    return a.str() + b;
+}
+inline std::string operator+(const char* a, const Key& b)
+{
+    return a + b.str();
+}
+inline std::string operator+(const Key& a, const char* b)
+{
+    return a.str() + b;
+}
 std::ostream& operator<<(std::ostream& out, const Key& key);
 
 // A property-list value: null, bool, integer, real, string, data, array,

@@ -334,8 +334,7 @@ struct Parser {
     {
         if (peek() == '"') {
             size_t end = pos + 1;
-            while (end < text.size() && text[end] != '"' && text[end] != '\\' &&
-                   text[end] != '\n')
+            while (end < text.size() && text[end] != '"' && text[end] != '\\' && text[end] != '\n')
                 ++end;
             if (end < text.size() && text[end] == '"') {
                 *out = keyFor(std::string_view(text.data() + pos + 1, end - pos - 1));
@@ -480,8 +479,7 @@ struct Parser {
             return fail("node line without a name");
         *name = Span{pos, nameEnd};
         node->name.assign(line.data(), nameEnd);
-        for (size_t colon = cls.find(':'); colon != std::string_view::npos;
-             colon = cls.find(':')) {
+        for (size_t colon = cls.find(':'); colon != std::string_view::npos; colon = cls.find(':')) {
             node->superclasses.emplace_back(cls.data(), colon);
             cls.remove_prefix(colon + 1);
         }
@@ -495,8 +493,8 @@ struct Parser {
     // the IOService plane's paths leave out.
     std::string pathOf(const std::vector<Span>& parts) const
     {
-        const bool root = !parts.empty() && parts[0].length == 4 &&
-                          text.compare(parts[0].start, 4, "Root") == 0;
+        const bool root =
+            !parts.empty() && parts[0].length == 4 && text.compare(parts[0].start, 4, "Root") == 0;
         const size_t skip = root ? 2 : 0;
         if (parts.size() <= skip)
             return "IOService:/";

@@ -50,7 +50,8 @@ bool findZeroByteString(const Value& v, const std::string& path, std::string* fo
         return false;
     case Value::Type::Dict:
         for (const Value::Entry& e : v.entries())
-            if (findZeroByteString(e.second, path.empty() ? e.first.str() : path + "." + e.first, found))
+            if (findZeroByteString(e.second, path.empty() ? e.first.str() : path + "." + e.first,
+                                   found))
                 return true;
         return false;
     default:

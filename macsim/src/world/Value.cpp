@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <cstdio>
-#include <ostream>
 #include <functional>
+#include <ostream>
 
 namespace macsim {
 
