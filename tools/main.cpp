@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -35,6 +36,18 @@ std::string versionText()
     return std::string("karvo2 " KA_VERSION_STRING "\n") + library;
 }
 
+// Whether there was room for the memory the C++ runtime sets aside before
+// main to throw exceptions when memory runs out (about 72 KiB). Without it, a
+// failed allocation later could not be reported and would end the process
+// with an abort; so a start under a limit too tight for that much stops here
+// and says so.
+bool roomForTheRuntime()
+{
+    void* probe = std::malloc(72 * 1024);
+    std::free(probe);
+    return probe != nullptr;
+}
+
 } // namespace
 
 } // namespace karvo2
@@ -42,6 +55,10 @@ std::string versionText()
 int main(int argc, char** argv)
 {
     using namespace karvo2;
+    if (!roomForTheRuntime()) {
+        std::fputs("karvo2: out of memory\n", stderr);
+        return 2;
+    }
     const std::string environmentWorld = takeEnvironmentWorld();
     // A file written whose folder did not reach the disk is in place: a
     // warning, and the command goes on.
