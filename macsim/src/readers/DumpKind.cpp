@@ -7,6 +7,7 @@
 #include <macsim/dumps.h>
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace macsim {
@@ -23,6 +24,13 @@ std::string firstWord(const std::string& text)
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
         ++i;
     return text.substr(i, 16);
+}
+
+// Whether `what` occurs in the text. memmem, not a search by first
+// character: 's' and 'S' are common in every dump.
+bool contains(const std::string& text, const char* what)
+{
+    return ::memmem(text.data(), text.size(), what, std::strlen(what)) != nullptr;
 }
 
 // A line of nothing but an EDID's hex ("00ffffffffffff00..."), as a grep for
@@ -51,8 +59,8 @@ DumpKind detectDumpKind(const std::string& text)
     // prompts) does not count.
     const std::string unwrapped = detail::unwrappedText(text);
     const std::string start = firstWord(unwrapped);
-    const bool profilerKeys = unwrapped.find("spdisplays_") != std::string::npos ||
-                              unwrapped.find("SPDisplaysDataType") != std::string::npos;
+    const bool profilerKeys =
+        contains(unwrapped, "spdisplays_") || contains(unwrapped, "SPDisplaysDataType");
     if (start.rfind("<?xml", 0) == 0 || start.rfind("<plist", 0) == 0 ||
         start.rfind("<!DOCTYPE", 0) == 0 || start.rfind("<dict", 0) == 0 ||
         start.rfind("<array", 0) == 0 || start.rfind("<key>", 0) == 0 ||

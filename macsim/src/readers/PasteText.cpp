@@ -147,9 +147,8 @@ bool isCommandLine(const std::string& body)
 
 } // namespace
 
-std::vector<PasteLine> unwrapPaste(const std::string& text)
+void eachPasteLine(const std::string& text, const std::function<bool(PasteLine&)>& visit)
 {
-    std::vector<PasteLine> lines;
     size_t start = 0;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         start = 3; // a byte-order mark
@@ -184,19 +183,33 @@ std::vector<PasteLine> unwrapPaste(const std::string& text)
         }
         if (isCommandLine(line.substr(first)))
             continue;
-        lines.push_back(PasteLine{line, terminated});
+        PasteLine kept{std::move(line), terminated};
+        if (!visit(kept))
+            return;
     }
+}
+
+std::vector<PasteLine> unwrapPaste(const std::string& text)
+{
+    std::vector<PasteLine> lines;
+    eachPasteLine(text, [&](PasteLine& line) {
+        lines.push_back(std::move(line));
+        return true;
+    });
     return lines;
 }
 
 std::string unwrappedText(const std::string& text)
 {
+    // Never longer than the text: wrappers are only taken off.
     std::string out;
-    for (const PasteLine& l : unwrapPaste(text)) {
+    out.reserve(text.size());
+    eachPasteLine(text, [&](PasteLine& l) {
         out += l.text;
         if (l.terminated)
             out += '\n';
-    }
+        return true;
+    });
     return out;
 }
 

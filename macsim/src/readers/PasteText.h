@@ -6,6 +6,7 @@
 #ifndef MACSIM_PASTE_TEXT_H
 #define MACSIM_PASTE_TEXT_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct PasteLine {
 // The lines of `text` with their wrappers removed; fence lines and command
 // lines are left out, every other line (blank ones too) stays, in order.
 std::vector<PasteLine> unwrapPaste(const std::string& text);
+
+// The same lines handed to `visit` one at a time, without a list of them all;
+// visit answers false to stop.
+void eachPasteLine(const std::string& text, const std::function<bool(PasteLine&)>& visit);
 
 // The same lines joined with '\n' (for the JSON and XML readers).
 std::string unwrappedText(const std::string& text);

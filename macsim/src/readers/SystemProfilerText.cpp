@@ -574,12 +574,31 @@ namespace detail {
 
 bool looksLikeSystemProfilerText(const std::string& unwrapped)
 {
-    bool lastTerminated = true;
-    for (const Line& l : textLines(unwrapped, &lastTerminated))
-        if ((l.heading && (l.field == Field::Displays || l.field == Field::GraphicsSection)) ||
-            (l.field == Field::ChipsetModel && !l.value.empty()))
+    // The lines of textLines, one paste line at a time, up to the first that
+    // shows a display section or a chipset. Only a line with a colon gives a
+    // line with a field (addLine, splitJoined): the others are passed over.
+    bool found = false;
+    std::vector<Line> lines;
+    detail::eachPasteLine(unwrapped, [&](detail::PasteLine& p) {
+        if (p.text.find(':') == std::string::npos &&
+            p.text.find(kFullWidthColon) == std::string::npos)
             return true;
-    return false;
+        size_t indent = 0;
+        while (indent < p.text.size() && (p.text[indent] == ' ' || p.text[indent] == '\t'))
+            ++indent;
+        const std::string body = trimBlanks(p.text);
+        if (body.empty())
+            return true;
+        lines.clear();
+        if (!splitJoined(body, &lines))
+            addLine(&lines, indent, body);
+        for (const Line& l : lines)
+            if ((l.heading && (l.field == Field::Displays || l.field == Field::GraphicsSection)) ||
+                (l.field == Field::ChipsetModel && !l.value.empty()))
+                found = true;
+        return !found;
+    });
+    return found;
 }
 
 } // namespace detail
