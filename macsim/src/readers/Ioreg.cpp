@@ -91,6 +91,16 @@ struct Parser {
         if (peek() != '"')
             return fail("expected a quoted string");
         ++pos;
+        // Most strings have no escape: made at once at their length.
+        size_t close = pos;
+        while (close < text.size() && text[close] != '"' && text[close] != '\\' &&
+               text[close] != '\n')
+            ++close;
+        if (close < text.size() && text[close] == '"') {
+            *out = std::string(text, pos, close - pos);
+            pos = close + 1;
+            return true;
+        }
         out->clear();
         while (!atEnd() && text[pos] != '"') {
             // The run of plain characters up to the next quote, escape or
@@ -318,7 +328,25 @@ struct Parser {
     std::unordered_map<std::string_view, Key> keys;
     std::string keyText;
 
+    // The last key met in each of these slots, picked by the key's length and
+    // its first and last characters: most keys are found here, unhashed.
+    Key recent[256];
+
     Key keyFor(std::string_view text)
+    {
+        if (text.empty())
+            return Key();
+        Key& last = recent[(text.size() * 7 + static_cast<unsigned char>(text.front()) * 31 +
+                            static_cast<unsigned char>(text.back())) &
+                           255];
+        if (last.size() == text.size() &&
+            std::memcmp(last.str().data(), text.data(), text.size()) == 0)
+            return last;
+        last = knownKey(text);
+        return last;
+    }
+
+    Key knownKey(std::string_view text)
     {
         auto at = keys.find(text);
         if (at != keys.end())
@@ -478,12 +506,12 @@ struct Parser {
         if (nameEnd == 0)
             return fail("node line without a name");
         *name = Span{pos, nameEnd};
-        node->name.assign(line.data(), nameEnd);
+        node->name = std::string(line.data(), nameEnd); // at its length
         for (size_t colon = cls.find(':'); colon != std::string_view::npos; colon = cls.find(':')) {
             node->superclasses.emplace_back(cls.data(), colon);
             cls.remove_prefix(colon + 1);
         }
-        node->className.assign(cls.data(), cls.size());
+        node->className = std::string(cls.data(), cls.size());
         pos = next;
         return true;
     }
@@ -840,8 +868,11 @@ bool hasPasteMarks(const std::string& text)
         return true;
     bool marked = false;
     eachLine(text, [&](size_t, size_t end, size_t first) {
-        marked = text.compare(first, 3, "```") == 0 || text.compare(first, 2, "$ ") == 0 ||
-                 text.compare(first, 2, "% ") == 0 || isGrepSeparator(text, first, end);
+        // Each mark has its own first character: most lines are passed over on it.
+        const char c = first < end ? text[first] : '\0';
+        marked = (c == '`' && text.compare(first, 3, "```") == 0) ||
+                 ((c == '$' || c == '%') && first + 1 < text.size() && text[first + 1] == ' ') ||
+                 (c == '-' && isGrepSeparator(text, first, end));
         return !marked;
     });
     return marked;
