@@ -8,7 +8,32 @@ namespace macsim {
 
 namespace detail {
 
-static CFTypeRef convert(const Value& v, bool colorSync, bool urlContext)
+// The key strings one conversion has made, by the key text they hold: a
+// tree of many dictionaries with the same keys (a display's timing list)
+// shares one CFString per key, retained by each dictionary that holds it, as
+// a dictionary retains any key it is given. Values' keys share their text, so
+// the text's address tells a key again. Full: keys past the last slot get a
+// string of their own.
+struct KeyStrings {
+    std::pair<const std::string*, CFStringRef> made[32];
+    size_t count = 0;
+
+    CFStringRef string(const Key& key)
+    {
+        const std::string* text = &key.str();
+        for (size_t i = 0; i < count; ++i)
+            if (made[i].first == text) {
+                retainObject(made[i].second);
+                return made[i].second;
+            }
+        CFStringRef s = makeString(*text);
+        if (count < sizeof made / sizeof made[0])
+            made[count++] = {text, s};
+        return s;
+    }
+};
+
+static CFTypeRef convert(const Value& v, bool colorSync, bool urlContext, KeyStrings& keys)
 {
     switch (v.type()) {
     case Value::Type::Null:
@@ -40,12 +65,14 @@ static CFTypeRef convert(const Value& v, bool colorSync, bool urlContext)
     }
     case Value::Type::Array: {
         auto* a = create<__CFArray>();
+        a->values.reserve(v.items().size());
         for (const Value& item : v.items())
-            a->values.push_back(convert(item, colorSync, false));
+            a->values.push_back(convert(item, colorSync, false, keys));
         return a;
     }
     case Value::Type::Dict: {
         auto* d = create<__CFDictionary>();
+        d->entries.reserve(v.entries().size());
         for (const Value::Entry& e : v.entries()) {
             bool url = colorSync && e.first == "DeviceProfileURL";
             CFTypeRef child;
@@ -53,12 +80,12 @@ static CFTypeRef convert(const Value& v, bool colorSync, bool urlContext)
                 auto* custom = create<__CFDictionary>();
                 for (const Value::Entry& c : e.second.entries())
                     custom->entries.emplace_back(makeString(c.first),
-                                                 convert(c.second, true, true));
+                                                 convert(c.second, true, true, keys));
                 child = custom;
             } else {
-                child = convert(e.second, colorSync, url);
+                child = convert(e.second, colorSync, url, keys);
             }
-            d->entries.emplace_back(makeString(e.first), child);
+            d->entries.emplace_back(keys.string(e.first), child);
         }
         return d;
     }
@@ -68,12 +95,14 @@ static CFTypeRef convert(const Value& v, bool colorSync, bool urlContext)
 
 CFTypeRef makeCF(const Value& v)
 {
-    return convert(v, false, false);
+    KeyStrings keys;
+    return convert(v, false, false, keys);
 }
 
 CFTypeRef makeColorSyncCF(const Value& v)
 {
-    return convert(v, true, false);
+    KeyStrings keys;
+    return convert(v, true, false, keys);
 }
 
 Value valueFromCF(CFTypeRef cf)

@@ -138,7 +138,9 @@ void destroyAll()
     State& s = state();
     // Containers must not release their children: every child is in the set too.
     s.tearingDown = true;
-    std::vector<const Object*> all(s.live.begin(), s.live.end());
+    std::vector<const Object*> all;
+    all.reserve(s.live.size());
+    s.live.forEach([&](const Object* obj) { all.push_back(obj); });
     s.live.clear();
     for (const Object* obj : all)
         delete const_cast<Object*>(obj);
@@ -269,8 +271,7 @@ std::vector<std::string> accountingReport()
     Lock lock(s.mutex);
     std::vector<std::string> lines;
     std::map<std::string, long> byType;
-    for (const Object* obj : s.live)
-        ++byType[typeName(obj->typeId)];
+    s.live.forEach([&](const Object* obj) { ++byType[typeName(obj->typeId)]; });
     lines.reserve(byType.size());
     for (auto& t : byType)
         lines.push_back(std::to_string(t.second) + " live " + t.first);

@@ -7,6 +7,8 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <macsim/macsim.h>
 
+#include "world/PointerSet.h"
+
 #include <deque>
 #include <map>
 #include <mutex>
@@ -85,7 +87,7 @@ using NoticeObserver = void (*)(void* context);
 struct State {
     std::recursive_mutex mutex;
     World world;
-    std::unordered_set<const Object*> live;
+    PointerSet<const Object> live;
     std::unordered_set<const Object*> immortals;
     bool tearingDown = false;
 
