@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "input/EdidText.h"
+#include "input/HexDumpText.h"
 #include "input/HexText.h"
+#include "input/TextScan.h"
 
 #include "fuzz_check.h"
 
@@ -205,8 +207,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(!pieces.empty());
         for (const karvo2::EdidPiece& p : pieces)
             FUZZ_CHECK(p.error.empty() || p.bytes.empty());
-        if (ok)
-            FUZZ_CHECK(pieces.size() == 1 && pieces[0].bytes == bytes);
+        if (ok) {
+            // All hex: one piece of those bytes, unless the lines are a
+            // hexdump -C without its characters, whose offsets tell the bytes.
+            std::vector<karvo2::EdidPiece> asDump;
+            if (karvo2::wholeDump(karvo2::textscan::splitLines(std::string_view(text, size)),
+                                  &asDump)) {
+                FUZZ_CHECK(pieces.size() == asDump.size());
+                for (size_t i = 0; i < pieces.size(); ++i)
+                    FUZZ_CHECK(pieces[i].bytes == asDump[i].bytes);
+            } else {
+                FUZZ_CHECK(pieces.size() == 1 && pieces[0].bytes == bytes);
+            }
+        }
     } else {
         FUZZ_CHECK(pieces.empty() && !textError.empty() && !ok);
     }
