@@ -101,12 +101,11 @@ std::vector<KaScreenChange> takeBatch()
     return batch;
 }
 
-bool isRegistered(ChangeState& s, uint32_t token)
+// The registration of `token`, or the end of the list.
+std::vector<Registration>::iterator registrationOf(ChangeState& s, uint32_t token)
 {
-    for (const Registration& r : s.registrations)
-        if (r.token == token)
-            return true;
-    return false;
+    return std::find_if(s.registrations.begin(), s.registrations.end(),
+                        [token](const Registration& r) { return r.token == token; });
 }
 
 // Calls every callback registered when the delivery starts and still
@@ -127,7 +126,7 @@ void deliver(const std::vector<KaScreenChange>& batch)
     for (const Registration& callee : callees) {
         {
             const Lock lock(s.mutex);
-            if (!isRegistered(s, callee.token))
+            if (registrationOf(s, callee.token) == s.registrations.end())
                 continue;
         }
         try {
@@ -215,8 +214,7 @@ bool ka::changes::removeCallback(uint32_t token)
     bool last = false;
     {
         const Lock lock(s.mutex);
-        auto found = std::find_if(s.registrations.begin(), s.registrations.end(),
-                                  [&](const Registration& r) { return r.token == token; });
+        const auto found = registrationOf(s, token);
         if (found == s.registrations.end())
             return false;
         s.registrations.erase(found);
